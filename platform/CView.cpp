@@ -1,0 +1,67 @@
+#include "CView.h"
+
+#include "CDocument.h"
+#include "CFrameWnd.h"
+#include "WindowHost.h"
+
+#include <QWidget>
+
+constinit const CRuntimeClass CView::s_runtimeClass{"CView", &CWnd::s_runtimeClass, nullptr};
+constinit const MessageEntry CView::s_messageEntries[] = {
+    On<WM_PAINT, &CView::OnPaint>(),
+    On<WM_DESTROY, &CView::OnDestroy>(),
+};
+constinit const MessageMap CView::s_messageMap{&CWnd::s_messageMap, s_messageEntries};
+
+CView::~CView() {
+    if (m_pDocument != nullptr) m_pDocument->RemoveView(this);
+}
+
+BOOL CView::Create(CWnd* pParentWnd, UINT nID, CCreateContext* pContext, int cx, int cy) {
+    if (m_hWnd != nullptr) return FALSE;
+    HWND hParent = pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr;
+    QWidget* pParentWidget = hParent ? hParent->Widget() : nullptr;
+
+    CREATESTRUCT cs{};
+    cs.lpCreateParams = pContext;
+    cs.hwndParent = hParent;
+    cs.hMenu = nID;
+    cs.cx = cx;
+    cs.cy = cy;
+    cs.style = pParentWidget ? (WS_CHILD | WS_VISIBLE) : WS_OVERLAPPED;
+    if (!PreCreateWindow(cs)) return FALSE;
+
+    auto* pWindow = new platform::ViewWindow(this, nullptr);
+    m_hWnd = pWindow;
+    if (pParentWidget != nullptr) {
+        // The container places the native OpenGL window among the frame's widgets.
+        pWindow->m_pContainer = QWidget::createWindowContainer(pWindow, pParentWidget);
+        pWindow->m_pContainer->setFocusPolicy(Qt::StrongFocus);
+        pWindow->m_pContainer->setMinimumSize(1, 1);
+    } else if (cx > 0 && cy > 0) {
+        const qreal dpr = pWindow->devicePixelRatio();
+        pWindow->resize(qRound(cx / dpr), qRound(cy / dpr));
+    }
+    if (pContext != nullptr && pContext->m_pCurrentDoc != nullptr) pContext->m_pCurrentDoc->AddView(this);
+    if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool CView::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
+    if (DispatchOwnCommand(nID, nCode, pCmdUI)) return true;
+    return m_pDocument != nullptr && m_pDocument->OnCmdMsg(nID, nCode, pCmdUI);
+}
+
+void CView::OnPaint() {
+    CPaintDC dc(this);
+    OnDraw(&dc);
+}
+
+void CView::OnDestroy() { Default(); }
+
+void CView::PostNcDestroy() {
+    if (m_bAutoDelete) delete this;
+}

@@ -1,0 +1,50 @@
+// Seams for tests: make a drawing-surface step fail, and observe what the
+// platform did (an ordered log of surface events and default processing).
+// Application code never calls these.
+#pragma once
+
+#include "AfxTypes.h"
+
+#include <cstddef>
+
+namespace platform::testing {
+
+enum class Fault {
+    GetDC,
+    ChoosePixelFormat,
+    SetPixelFormat,
+    CreateContext,
+    MakeCurrent,
+    kCount
+};
+
+// The next nTimes calls of that step fail as the window system would.
+void FailNext(Fault fault, int nTimes = 1) noexcept;
+void ClearFaults() noexcept;
+
+enum class Event {
+    GetDC,
+    ReleaseDC,
+    CreateContext,
+    DeleteContext,
+    MakeCurrent,
+    SwapBuffers,
+    Paint,
+    DefaultProcessing,
+};
+
+struct LoggedEvent {
+    Event event;
+    UINT nMessage;  // for DefaultProcessing: the message; else 0
+};
+
+// The most recent events, oldest first (a ring of fixed size).
+std::size_t EventCount() noexcept;
+LoggedEvent EventAt(std::size_t i) noexcept;
+void ClearEvents() noexcept;
+int CountEvents(Event event, UINT nMessage = 0) noexcept;
+
+// Processes pending window-system and posted events, as the message loop would.
+void PumpEvents() noexcept;
+
+}  // namespace platform::testing

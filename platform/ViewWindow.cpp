@@ -1,0 +1,172 @@
+#include "WindowHost.h"
+
+#include "CWnd.h"
+#include "WinUser.h"
+
+#include <QExposeEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+WORD ToWord16(qreal v) noexcept {
+    const long n = std::lround(std::floor(v));
+    return static_cast<WORD>(static_cast<std::int16_t>(std::clamp<long>(n, -32768, 32767)));
+}
+
+UINT KeyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) noexcept {
+    UINT n = 0;
+    if (buttons & Qt::LeftButton) n |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) n |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) n |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier) n |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier) n |= MK_CONTROL;
+    return n;
+}
+
+}  // namespace
+
+ViewWindow::ViewWindow(CWnd* pWnd, QWindow* pParent) : QWindow(pParent), HWND__(pWnd), m_pDC(new HDC__) {
+    setSurfaceType(QSurface::OpenGLSurface);
+    m_pDC->m_pSurface = this;
+    // A zero-interval timer fires once the events already queued are handled,
+    // so the frame follows the input that requested it with no fixed delay,
+    // and any number of requests before it cost one paint.
+    m_paintTimer.setSingleShot(true);
+    m_paintTimer.setInterval(0);
+    QObject::connect(&m_paintTimer, &QTimer::timeout, this, [this] { PaintIfPending(); });
+}
+
+ViewWindow::~ViewWindow() {
+    Detach();
+    m_pDC->m_pSurface = nullptr;
+    ReleaseDC(m_pDC);
+}
+
+void ViewWindow::Destroy() noexcept {
+    // A container owns the window it shows; deleting it deletes this.
+    if (QWidget* pContainer = m_pContainer) {
+        m_pContainer = nullptr;
+        delete pContainer;
+    } else {
+        delete this;
+    }
+}
+
+void ViewWindow::ClientSize(int& cx, int& cy) noexcept {
+    const qreal dpr = devicePixelRatio();
+    cx = qRound(width() * dpr);
+    cy = qRound(height() * dpr);
+}
+
+HDC ViewWindow::AcquireDC() noexcept {
+    if (ShouldFail(testing::Fault::GetDC)) return nullptr;
+    ++m_pDC->m_nRefs;
+    LogEvent(testing::Event::GetDC);
+    return m_pDC;
+}
+
+void ReleaseDC(HDC hDC) noexcept {
+    if (hDC == nullptr) return;
+    if (--hDC->m_nRefs == 0) delete hDC;
+}
+
+void ViewWindow::RequestPaint(bool bErase) noexcept {
+    m_bErasePending = m_bErasePending || bErase;
+    if (m_bPaintPending) return;
+    m_bPaintPending = true;
+    m_paintTimer.start();
+}
+
+bool ViewWindow::PaintIfPending() noexcept {
+    if (!m_bPaintPending) return false;
+    Paint();
+    return true;
+}
+
+void ViewWindow::Paint() {
+    m_bPaintPending = false;
+    m_paintTimer.stop();
+    if (!isExposed() || m_pWnd == nullptr) return;
+    if (m_bErasePending) {
+        m_bErasePending = false;
+        Send(WM_ERASEBKGND, reinterpret_cast<WPARAM>(m_pDC), 0);
+    }
+    LogEvent(testing::Event::Paint);
+    Send(WM_PAINT, 0, 0);
+}
+
+bool ViewWindow::event(QEvent* pEvent) {
+    // Qt's own update requests would come about 5 ms late; paints come only
+    // from RequestPaint and expose events here.
+    if (pEvent->type() == QEvent::UpdateRequest) return true;
+    return QWindow::event(pEvent);
+}
+
+void ViewWindow::exposeEvent(QExposeEvent*) {
+    if (!isExposed()) return;
+    m_bPaintPending = true;
+    m_bErasePending = true;
+    Paint();
+}
+
+void ViewWindow::resizeEvent(QResizeEvent*) {
+    int cx = 0;
+    int cy = 0;
+    ClientSize(cx, cy);
+    if (cx == m_nLastWidth && cy == m_nLastHeight) return;
+    m_nLastWidth = cx;
+    m_nLastHeight = cy;
+    Send(WM_SIZE, SIZE_RESTORED,
+         MAKELPARAM(static_cast<WORD>(std::clamp(cx, 0, 65535)), static_cast<WORD>(std::clamp(cy, 0, 65535))));
+    // Every size change repaints the whole client area; the view asks for none.
+    RequestPaint(false);
+}
+
+void ViewWindow::SendMouse(UINT nMessage, QMouseEvent* pEvent) {
+    const qreal dpr = devicePixelRatio();
+    const QPointF p = pEvent->position() * dpr;
+    Send(nMessage, KeyState(pEvent->buttons(), pEvent->modifiers()), MAKELPARAM(ToWord16(p.x()), ToWord16(p.y())));
+    pEvent->accept();
+}
+
+void ViewWindow::mousePressEvent(QMouseEvent* pEvent) {
+    switch (pEvent->button()) {
+        case Qt::LeftButton: SendMouse(WM_LBUTTONDOWN, pEvent); break;
+        case Qt::MiddleButton: SendMouse(WM_MBUTTONDOWN, pEvent); break;
+        case Qt::RightButton: SendMouse(WM_RBUTTONDOWN, pEvent); break;
+        default: pEvent->ignore(); break;
+    }
+}
+
+void ViewWindow::mouseReleaseEvent(QMouseEvent* pEvent) {
+    switch (pEvent->button()) {
+        case Qt::LeftButton: SendMouse(WM_LBUTTONUP, pEvent); break;
+        case Qt::MiddleButton: SendMouse(WM_MBUTTONUP, pEvent); break;
+        case Qt::RightButton: SendMouse(WM_RBUTTONUP, pEvent); break;
+        default: pEvent->ignore(); break;
+    }
+}
+
+void ViewWindow::mouseMoveEvent(QMouseEvent* pEvent) { SendMouse(WM_MOUSEMOVE, pEvent); }
+
+void ViewWindow::wheelEvent(QWheelEvent* pEvent) {
+    const int nDelta = pEvent->angleDelta().y();
+    if (nDelta == 0) {
+        pEvent->ignore();
+        return;
+    }
+    const qreal dpr = devicePixelRatio();
+    const QPointF p = pEvent->globalPosition() * dpr;
+    const WORD wDelta = static_cast<WORD>(static_cast<std::int16_t>(std::clamp(nDelta, -32768, 32767)));
+    Send(WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(KeyState(pEvent->buttons(), pEvent->modifiers())), wDelta),
+         MAKELPARAM(ToWord16(p.x()), ToWord16(p.y())));
+    pEvent->accept();
+}
+
+}  // namespace platform

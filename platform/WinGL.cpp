@@ -1,0 +1,105 @@
+#include "WinGL.h"
+
+#include "WindowHost.h"
+
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+#include <memory>
+
+struct HGLRC__ {
+    QOpenGLContext context;
+};
+
+namespace {
+
+// The surface offers two formats: 1 double-buffered, 2 single-buffered,
+// both RGBA with the deepest depth buffer the driver gives (24 or 32 bits).
+constexpr int kDoubleBuffered = 1;
+constexpr int kSingleBuffered = 2;
+
+bool Usable(const PIXELFORMATDESCRIPTOR* ppfd) noexcept {
+    return ppfd != nullptr && (ppfd->dwFlags & PFD_DRAW_TO_WINDOW) && (ppfd->dwFlags & PFD_SUPPORT_OPENGL) &&
+           ppfd->iPixelType == PFD_TYPE_RGBA;
+}
+
+QSurfaceFormat FormatFor(int iPixelFormat, const PIXELFORMATDESCRIPTOR& pfd) {
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setSwapBehavior(iPixelFormat == kDoubleBuffered ? QSurfaceFormat::DoubleBuffer
+                                                           : QSurfaceFormat::SingleBuffer);
+    const int nColour = pfd.cColorBits >= 24 || pfd.cColorBits == 0 ? 8 : 5;
+    format.setRedBufferSize(nColour);
+    format.setGreenBufferSize(nColour);
+    format.setBlueBufferSize(nColour);
+    format.setAlphaBufferSize(pfd.cAlphaBits ? 8 : -1);
+    // Drivers rarely offer 32 depth bits on a window; 24 is the closest.
+    format.setDepthBufferSize(pfd.cDepthBits > 24 ? 24 : pfd.cDepthBits);
+    format.setStencilBufferSize(pfd.cStencilBits ? 8 : -1);
+    return format;
+}
+
+}  // namespace
+
+int ChoosePixelFormat(HDC hDC, const PIXELFORMATDESCRIPTOR* ppfd) noexcept {
+    if (platform::ShouldFail(platform::testing::Fault::ChoosePixelFormat)) return 0;
+    if (hDC == nullptr || hDC->m_pSurface == nullptr || !Usable(ppfd)) return 0;
+    return (ppfd->dwFlags & PFD_DOUBLEBUFFER) ? kDoubleBuffered : kSingleBuffered;
+}
+
+BOOL SetPixelFormat(HDC hDC, int iPixelFormat, const PIXELFORMATDESCRIPTOR* ppfd) noexcept {
+    if (platform::ShouldFail(platform::testing::Fault::SetPixelFormat)) return FALSE;
+    if (hDC == nullptr || hDC->m_pSurface == nullptr || ppfd == nullptr) return FALSE;
+    if (iPixelFormat != kDoubleBuffered && iPixelFormat != kSingleBuffered) return FALSE;
+    // As on the window system this models, a surface's format is set once.
+    if (hDC->m_nPixelFormat != 0) return hDC->m_nPixelFormat == iPixelFormat ? TRUE : FALSE;
+    // A native window that exists already has the application's default
+    // format, which is the descriptor's double-buffered RGBA with depth.
+    QWindow* pSurface = hDC->m_pSurface;
+    if (pSurface->handle() == nullptr) pSurface->setFormat(FormatFor(iPixelFormat, *ppfd));
+    hDC->m_nPixelFormat = iPixelFormat;
+    return TRUE;
+}
+
+BOOL SwapBuffers(HDC hDC) noexcept {
+    if (hDC == nullptr || hDC->m_pSurface == nullptr) return FALSE;
+    QOpenGLContext* pContext = QOpenGLContext::currentContext();
+    if (pContext == nullptr || pContext->surface() != hDC->m_pSurface || !hDC->m_pSurface->isExposed()) return FALSE;
+    platform::LogEvent(platform::testing::Event::SwapBuffers);
+    pContext->swapBuffers(hDC->m_pSurface);
+    return TRUE;
+}
+
+HGLRC wglCreateContext(HDC hDC) noexcept {
+    if (platform::ShouldFail(platform::testing::Fault::CreateContext)) return nullptr;
+    if (hDC == nullptr || hDC->m_pSurface == nullptr || hDC->m_nPixelFormat == 0) return nullptr;
+    auto pRC = std::unique_ptr<HGLRC__>(new (std::nothrow) HGLRC__);
+    if (!pRC) return nullptr;
+    QSurfaceFormat format = hDC->m_pSurface->format();
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    pRC->context.setFormat(format);
+    if (!pRC->context.create() || pRC->context.isOpenGLES()) return nullptr;
+    platform::LogEvent(platform::testing::Event::CreateContext);
+    return pRC.release();
+}
+
+BOOL wglMakeCurrent(HDC hDC, HGLRC hGLRC) noexcept {
+    if (hGLRC == nullptr) {
+        if (QOpenGLContext* pCurrent = QOpenGLContext::currentContext()) pCurrent->doneCurrent();
+        return TRUE;
+    }
+    if (platform::ShouldFail(platform::testing::Fault::MakeCurrent)) return FALSE;
+    if (hDC == nullptr || hDC->m_pSurface == nullptr) return FALSE;
+    if (hDC->m_pSurface->handle() == nullptr) hDC->m_pSurface->create();
+    platform::LogEvent(platform::testing::Event::MakeCurrent);
+    return hGLRC->context.makeCurrent(hDC->m_pSurface) ? TRUE : FALSE;
+}
+
+BOOL wglDeleteContext(HGLRC hGLRC) noexcept {
+    if (hGLRC == nullptr) return FALSE;
+    platform::LogEvent(platform::testing::Event::DeleteContext);
+    // Deleting the current context leaves none current; its display lists go with it.
+    delete hGLRC;
+    return TRUE;
+}

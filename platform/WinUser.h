@@ -1,0 +1,21 @@
+// Window services on window handles.
+#pragma once
+
+#include "AfxTypes.h"
+
+class CWnd;
+
+// Mouse messages go to hWnd, in its client coordinates, also from outside
+// it, until ReleaseCapture. Gives the previous holder.
+HWND SetCapture(HWND hWnd) noexcept;
+BOOL ReleaseCapture() noexcept;
+HWND GetCapture() noexcept;
+
+// With a null rectangle the whole client area is repainted later. Requests
+// coalesce: any number of them before the next frame cost one paint.
+BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) noexcept;
+// Paints now if a repaint is pending.
+BOOL UpdateWindow(HWND hWnd) noexcept;
+BOOL ShowWindow(HWND hWnd, int nCmdShow) noexcept;
+BOOL GetClientRect(HWND hWnd, RECT* lpRect) noexcept;
+CWnd* AfxWndFromHandle(HWND hWnd) noexcept;
