@@ -33,6 +33,8 @@ BOOL CView::Create(CWnd* pParentWnd, UINT nID, CCreateContext* pContext, int cx,
 
     auto* pWindow = new platform::ViewWindow(this, nullptr);
     m_hWnd = pWindow;
+    // The class name lets tools (and end-to-end tests) find the view's native window.
+    pWindow->setTitle(QString::fromUtf8(GetRuntimeClass()->m_lpszClassName));
     if (pParentWidget != nullptr) {
         // The container places the native OpenGL window among the frame's widgets.
         pWindow->m_pContainer = QWidget::createWindowContainer(pWindow, pParentWidget);

@@ -47,4 +47,8 @@ int CountEvents(Event event, UINT nMessage = 0) noexcept;
 // Processes pending window-system and posted events, as the message loop would.
 void PumpEvents() noexcept;
 
+// Pumps events until hWnd's window is shown on screen (exposed), at most
+// nTimeoutMs; true when it is.
+bool WaitUntilExposed(HWND hWnd, int nTimeoutMs = 5000) noexcept;
+
 }  // namespace platform::testing

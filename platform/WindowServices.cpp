@@ -5,6 +5,7 @@
 #include "WindowHost.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QWidget>
 #include <array>
 
@@ -137,6 +138,21 @@ int CountEvents(Event event, UINT nMessage) noexcept {
 void PumpEvents() noexcept {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool WaitUntilExposed(HWND hWnd, int nTimeoutMs) noexcept {
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        QWindow* pWindow = hWnd ? hWnd->NativeWindow() : nullptr;
+        if (pWindow == nullptr && hWnd != nullptr && hWnd->Widget() != nullptr) pWindow = hWnd->Widget()->windowHandle();
+        if (pWindow != nullptr && pWindow->isExposed()) {
+            PumpEvents();
+            return true;
+        }
+        if (timer.elapsed() > nTimeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
 }
 
 }  // namespace testing

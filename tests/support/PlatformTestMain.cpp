@@ -1,0 +1,12 @@
+// Test entry point for binaries that need the window system: the platform
+// (and so the toolkit's application object) comes up once per binary, on
+// the display the test runner provides.
+#include <CWinApp.h>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!AfxWinInit(argc, argv)) return 1;
+    return RUN_ALL_TESTS();
+}

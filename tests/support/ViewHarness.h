@@ -1,0 +1,42 @@
+// A view of type TView in a real top-level window with a real Mesa
+// context, attached to a document, shown and exposed. Messages are then
+// driven through the platform (SendMessage, PumpEvents), as input would be.
+#pragma once
+
+#include <CDocument.h>
+#include <CView.h>
+#include <TestHooks.h>
+#include <WinUser.h>
+
+#include <gtest/gtest.h>
+
+template <class TView>
+class ViewHarness {
+public:
+    ViewHarness() : m_pView(new TView) {}
+    ~ViewHarness() {
+        if (m_pView->GetSafeHwnd() != nullptr) m_pView->DestroyWindow();
+        delete m_pView;
+    }
+    ViewHarness(const ViewHarness&) = delete;
+    ViewHarness& operator=(const ViewHarness&) = delete;
+
+    // Creates the window at cx × cy device pixels and waits until it shows;
+    // the window system's own size event has then reached the view.
+    ::testing::AssertionResult Show(int cx, int cy, bool bAttachDocument = true) {
+        if (!m_pView->Create(nullptr, 0, nullptr, cx, cy)) return ::testing::AssertionFailure() << "Create failed";
+        if (bAttachDocument) m_doc.AddView(m_pView);
+        ShowWindow(m_pView->GetSafeHwnd(), SW_SHOW);
+        if (!platform::testing::WaitUntilExposed(m_pView->GetSafeHwnd()))
+            return ::testing::AssertionFailure() << "window never exposed";
+        platform::testing::PumpEvents();
+        return ::testing::AssertionSuccess();
+    }
+
+    TView& View() { return *m_pView; }
+    CDocument& Document() { return m_doc; }
+
+private:
+    CDocument m_doc;
+    TView* m_pView;
+};
