@@ -1,8 +1,8 @@
-// Temporary host: a frame showing the OpenGL base view on an empty document.
+// Temporary host: a frame showing the trackball view on an empty document.
 #include <CDocument.h>
 #include <CFrameWnd.h>
 #include <CWinApp.h>
-#include <COpenGLBaseView.h>
+#include <COpenGLTrackView.h>
 
 namespace {
 
@@ -13,7 +13,7 @@ public:
     BOOL InitInstance() override {
         auto* pFrame = new CFrameWnd;
         CCreateContext context;
-        context.m_pNewViewClass = &COpenGLBaseView::s_runtimeClass;
+        context.m_pNewViewClass = &COpenGLTrackView::s_runtimeClass;
         context.m_pCurrentDoc = &m_doc;
         if (!pFrame->Create("Kestrova", &context, 800, 600)) return FALSE;
         m_pMainWnd = pFrame;
