@@ -1,0 +1,11 @@
+// Numbers of the application's own resources.
+#pragma once
+
+#include <AfxTypes.h>
+
+// Menu, accelerators, toolbar and its bitmap, icon and document string of the main frame.
+inline constexpr UINT IDR_MAINFRAME = 128;
+// The document type's icon.
+inline constexpr UINT IDR_KestrovaTYPE = 129;
+// The About box.
+inline constexpr UINT IDD_ABOUTBOX = 100;

@@ -1,0 +1,400 @@
+#!/usr/bin/env python3
+"""Draws the toolbar strip and the icons and writes them as BMP and ICO files.
+
+Run from anywhere: python3 res/make_images.py. It rewrites toolbar.bmp,
+kestrova.ico and kestrova_doc.ico beside this script; the build embeds those
+files as they are committed.
+"""
+import math
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# The 16-colour palette of the window system, in index order.
+VGA = [
+    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
+    (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
+    (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0),
+    (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
+]
+
+# Letters of the drawings below and the palette index each stands for.
+# '.' is the light grey that becomes the button face.
+INK = {
+    'k': 0, 'm': 1, 'G': 2, 'o': 3, 'n': 4, 'p': 5, 't': 6, '.': 7,
+    'g': 8, 'r': 9, 'l': 10, 'y': 11, 'b': 12, 'f': 13, 'c': 14, 'w': 15,
+}
+
+# Eight 16 x 15 button images in button order.
+BUTTONS = [
+    # a blank page with a folded corner
+    """
+    ................
+    ...kkkkkkk......
+    ...kwwwwwkk.....
+    ...kwwwwwkwk....
+    ...kwwwwwkkkk...
+    ...kwwwwwwwwk...
+    ...kwwwwwwwwk...
+    ...kwwwwwwwwk...
+    ...kwwwwwwwwk...
+    ...kwwwwwwwwk...
+    ...kwwwwwwwwk...
+    ...kwwwwwwwwk...
+    ...kwwwwwwwwk...
+    ...kkkkkkkkkk...
+    ................
+    """,
+    # a folder opening, with the arrow of the opening lid
+    """
+    ................
+    ..........kkk...
+    .........k...k.k
+    ..............kk
+    .kkk.........kkk
+    kywykkkkkk......
+    kwywywywyk......
+    kywywykkkkkkkkk.
+    kwywykoooooooook
+    kywykoooooooook.
+    kwykoooooooook..
+    kykoooooooook...
+    kkoooooooook....
+    kkkkkkkkkkk.....
+    ................
+    """,
+    # a diskette: label at the top, shutter at the bottom
+    """
+    ................
+    .kkkkkkkkkkkkkk.
+    .knkwwwwwwwwknk.
+    .knkwwwwwwwwkkk.
+    .knkwwwwwwwwknk.
+    .knkwwwwwwwwknk.
+    .knkkkkkkkkkknk.
+    .knnnnnnnnnnnnk.
+    .knnkkkkkkkknnk.
+    .knnkggkwwwknnk.
+    .knnkggkwwwknnk.
+    .knnkggkwwwknnk.
+    .knnkkkkkkkknnk.
+    .kkkkkkkkkkkkkk.
+    ................
+    """,
+    # scissors, blades up, handles down
+    """
+    ................
+    ....k.....k.....
+    ....k.....k.....
+    ....kk...kk.....
+    .....k...k......
+    .....kk.kk......
+    ......kkk.......
+    .......k........
+    ......nkn.......
+    ....nnn.nnn.....
+    ...n..n.n..n....
+    ...n..n.n..n....
+    ...n..n.n..n....
+    ....nn...nn.....
+    ................
+    """,
+    # two pages, one over the other
+    """
+    kkkkkk..........
+    kwwwwkk.........
+    kwkkwkwk........
+    kwwwwkkkk.......
+    kwkkkkkkkkkk....
+    kwwwwkwwwwkkk...
+    kwkkkkwkkwkwk...
+    kwwwwkwwwwkkkk..
+    kwkkkkwkkkkkwk..
+    kwwwwkwwwwwwwk..
+    kkkkkkwkkkkkwk..
+    .....kwwwwwwwk..
+    .....kwkkkkkwk..
+    .....kwwwwwwwk..
+    .....kkkkkkkkk..
+    """,
+    # a clipboard with a page on it
+    """
+    ......kkkk......
+    .kkkkkyyyykkkk..
+    komokkkkkkkomok.
+    komommmmmmmomok.
+    komoooooooooook.
+    komoookkkkkkkkk.
+    komoookwwwwwkwk.
+    komoookwkkkwkkkk
+    komoookwwwwwwwwk
+    komoookwkkkkkkwk
+    komoookwwwwwwwwk
+    komoookwkkkkkkwk
+    .kkkkkkwwwwwwwwk
+    .......kkkkkkkkk
+    ................
+    """,
+    # a printer with a sheet coming out
+    """
+    ................
+    .....kkkkkkkk...
+    ....kwwwwwwwk...
+    ....kwkkkkwk....
+    ...kwwwwwwwk....
+    ..kkkkkkkkkkkk..
+    .kwwwwwwwwwwkwk.
+    .kkkkkkkkkkkkwwk
+    .kwwwwwwwwwwwkwk
+    .kwwwwwwwwwllkkk
+    .kggggggggggggkk
+    .kwwwwwwwwwwwkk.
+    ..kkkkkkkkkkkkk.
+    ................
+    ................
+    """,
+    # a question mark
+    """
+    ................
+    .....kkkkk......
+    ....kbbbbbk.....
+    ...kbbk.kbbk....
+    ...kbbk.kbbk....
+    ....kk..kbbk....
+    .......kbbk.....
+    ......kbbk......
+    ......kbbk......
+    ......kbbk......
+    .......kk.......
+    ......kbbk......
+    ......kbbk......
+    .......kk.......
+    ................
+    """,
+]
+
+
+def parse(drawing):
+    rows = [line.strip() for line in drawing.strip('\n').splitlines()]
+    rows = [r for r in rows if r]
+    assert len(rows) == 15, f'{len(rows)} rows'
+    for r in rows:
+        assert len(r) == 16, f'row {r!r} is {len(r)} wide'
+    return [[INK[c] for c in r] for r in rows]
+
+
+def row_bytes(indices, bits):
+    """One DIB row of palette indices (or RGB triples at 24 bits), padded to 4 bytes."""
+    out = bytearray()
+    if bits == 4:
+        for i in range(0, len(indices), 2):
+            hi = indices[i]
+            lo = indices[i + 1] if i + 1 < len(indices) else 0
+            out.append((hi << 4) | lo)
+    elif bits == 8:
+        out.extend(indices)
+    elif bits == 24:
+        for r, g, b in indices:
+            out.extend((b, g, r))
+    elif bits == 1:
+        for i in range(0, len(indices), 8):
+            byte = 0
+            for j in range(8):
+                if i + j < len(indices) and indices[i + j]:
+                    byte |= 0x80 >> j
+            out.append(byte)
+    while len(out) % 4:
+        out.append(0)
+    return bytes(out)
+
+
+def info_header(width, height, bits, image_size, colours):
+    return struct.pack('<IiiHHIIiiII', 40, width, height, 1, bits, 0, image_size, 2835, 2835, colours, 0)
+
+
+def palette_bytes(palette):
+    return b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in palette)
+
+
+def write_toolbar_bmp(path):
+    images = [parse(d) for d in BUTTONS]
+    width, height = 16 * len(images), 15
+    rows = []
+    for y in range(height):
+        line = []
+        for img in images:
+            line.extend(img[y])
+        rows.append(row_bytes(line, 4))
+    pixels = b''.join(reversed(rows))  # bottom-up
+    header = info_header(width, height, 4, len(pixels), 16)
+    pal = palette_bytes(VGA)
+    offset = 14 + len(header) + len(pal)
+    file_header = struct.pack('<2sIHHI', b'BM', offset + len(pixels), 0, 0, offset)
+    with open(path, 'wb') as f:
+        f.write(file_header + header + pal + pixels)
+
+
+# The icons: a cube seen from above one corner, faces shaded by their
+# turn to the light, with the three coordinate axes leaving it.
+
+def cube_picture(size, document=False):
+    """Gives a function (x, y) -> (r, g, b, alpha) over a size x size square."""
+    s = size / 48.0
+
+    def pt(x, y):
+        return (x * s, y * s)
+
+    if document:
+        # a page with a smaller cube on it
+        page = [pt(6, 2), pt(34, 2), pt(42, 10), pt(42, 46), pt(6, 46)]
+        fold = [pt(34, 2), pt(42, 10), pt(34, 10)]
+        cx, cy, r = 24 * s, 27 * s, 12 * s
+    else:
+        page = fold = None
+        cx, cy, r = 24 * s, 22 * s, 17 * s
+    h = r * 0.5
+    top = [(cx, cy - r), (cx + r * 0.87, cy - h), (cx, cy), (cx - r * 0.87, cy - h)]
+    left = [(cx - r * 0.87, cy - h), (cx, cy), (cx, cy + r), (cx - r * 0.87, cy + h)]
+    right = [(cx, cy), (cx + r * 0.87, cy - h), (cx + r * 0.87, cy + h), (cx, cy + r)]
+    faces = [(top, (150, 200, 255)), (left, (40, 100, 200)), (right, (20, 60, 140))]
+    edges = [
+        (top[0], top[1]), (top[1], top[2]), (top[2], top[3]), (top[3], top[0]),
+        (left[1], left[2]), (left[2], left[3]), (left[3], left[0]),
+        (right[1], right[2]), (right[2], right[3]),
+    ]
+    axis_len = r * 0.55
+    axes = [
+        ((cx, cy + r), (cx + axis_len * 0.87 + r * 0.0, cy + r + axis_len * 0.5), (230, 30, 30)),
+        ((cx, cy + r), (cx - axis_len * 0.87, cy + r + axis_len * 0.5), (30, 170, 30)),
+    ] if not document else []
+    line_w = max(0.9, size / 32.0)
+
+    def inside(poly, x, y):
+        c = False
+        for i in range(len(poly)):
+            x1, y1 = poly[i]
+            x2, y2 = poly[(i + 1) % len(poly)]
+            if (y1 > y) != (y2 > y) and x < (x2 - x1) * (y - y1) / (y2 - y1) + x1:
+                c = not c
+        return c
+
+    def dist(p, a, b):
+        ax, ay = a
+        bx, by = b
+        px, py = p
+        dx, dy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+        return math.hypot(px - ax - t * dx, py - ay - t * dy)
+
+    def sample(x, y):
+        for a, b, colour in axes:
+            if dist((x, y), a, b) < line_w * 0.8:
+                return colour + (255,)
+        for a, b in edges:
+            if dist((x, y), a, b) < line_w * 0.5:
+                return (0, 0, 0, 255)
+        for poly, colour in faces:
+            if inside(poly, x, y):
+                return colour + (255,)
+        if page is not None:
+            if inside(fold, x, y):
+                return (192, 192, 192, 255)
+            for i in range(len(page)):
+                if dist((x, y), page[i], page[(i + 1) % len(page)]) < line_w * 0.5:
+                    return (0, 0, 0, 255)
+            if inside(page, x, y):
+                return (255, 255, 255, 255)
+        return (0, 0, 0, 0)
+
+    def pixel(px, py):
+        # 4 x 4 samples per pixel; coverage decides transparency
+        acc = [0, 0, 0]
+        n = 0
+        for j in range(4):
+            for i in range(4):
+                r_, g_, b_, a_ = sample(px + (i + 0.5) / 4, py + (j + 0.5) / 4)
+                if a_:
+                    acc[0] += r_
+                    acc[1] += g_
+                    acc[2] += b_
+                    n += 1
+        if n == 0:
+            return (0, 0, 0, 0)
+        return (acc[0] // n, acc[1] // n, acc[2] // n, 255 if n >= 8 else 0)
+
+    return pixel
+
+
+def palette_256():
+    pal = []
+    for r in range(6):
+        for g in range(6):
+            for b in range(6):
+                pal.append((r * 51, g * 51, b * 51))
+    for i in range(256 - len(pal) - 16):
+        v = 8 + i * 10
+        pal.append((min(v, 255),) * 3)
+    pal.extend(VGA)
+    return pal[:256]
+
+
+def nearest(palette, rgb):
+    best, best_d = 0, None
+    for i, p in enumerate(palette):
+        d = sum((a - b) ** 2 for a, b in zip(p, rgb))
+        if best_d is None or d < best_d:
+            best, best_d = i, d
+    return best
+
+
+def icon_image(size, bits, document):
+    picture = cube_picture(size, document)
+    pixels = [[picture(x, y) for x in range(size)] for y in range(size)]
+    if bits == 4:
+        palette = VGA
+    elif bits == 8:
+        palette = palette_256()
+    else:
+        palette = None
+    xor_rows, and_rows = [], []
+    for y in range(size):
+        colours = []
+        mask = []
+        for x in range(size):
+            r, g, b, a = pixels[y][x]
+            mask.append(0 if a else 1)
+            rgb = (r, g, b) if a else (0, 0, 0)
+            colours.append(nearest(palette, rgb) if palette else rgb)
+        xor_rows.append(row_bytes(colours, bits))
+        and_rows.append(row_bytes(mask, 1))
+    xor = b''.join(reversed(xor_rows))
+    and_ = b''.join(reversed(and_rows))
+    pal = palette_bytes(palette) if palette else b''
+    header = info_header(size, size * 2, bits, len(xor) + len(and_), 0)
+    return header + pal + xor + and_
+
+
+def write_ico(path, formats, document):
+    images = [(size, bits, icon_image(size, bits, document)) for bits, size in formats]
+    directory = struct.pack('<HHH', 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    entries = b''
+    for size, bits, data in images:
+        colour_count = 16 if bits == 4 else 0
+        entries += struct.pack('<BBBBHHII', size, size, colour_count, 0, 1, bits, len(data), offset)
+        offset += len(data)
+    with open(path, 'wb') as f:
+        f.write(directory + entries + b''.join(d for _, _, d in images))
+
+
+def main():
+    write_toolbar_bmp(os.path.join(HERE, 'toolbar.bmp'))
+    # shallow formats first: a reader that keeps the last image of a size gets the deepest
+    write_ico(os.path.join(HERE, 'kestrova.ico'),
+              [(bits, size) for bits in (4, 8, 24) for size in (48, 32, 16)], False)
+    write_ico(os.path.join(HERE, 'kestrova_doc.ico'), [(4, 32), (4, 16)], True)
+
+
+if __name__ == '__main__':
+    main()
