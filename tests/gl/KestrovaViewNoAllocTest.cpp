@@ -1,0 +1,87 @@
+// Drawing the model, picking and choosing the nearest hit allocate nothing:
+// the global operator new is counted around repeated calls.
+#include <CKestrovaView.h>
+#include <TestHooks.h>
+#include <ViewHarness.h>
+#include <WinUser.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long> g_nNewCalls{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+    g_nNewCalls.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return ::operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    g_nNewCalls.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n == 0 ? 1 : n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept { return ::operator new(n, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+class CProbeView : public CKestrovaView {
+public:
+    bool MakeCurrent() {
+        return m_pDC != nullptr && m_hRC != nullptr && wglMakeCurrent(m_pDC->GetSafeHdc(), m_hRC) == TRUE;
+    }
+};
+
+TEST(KestrovaViewNoAlloc, DrawingPickingAndChoosingAllocateNothing) {
+    ViewHarness<CProbeView> harness;
+    ASSERT_TRUE(harness.Show(800, 600));
+    CProbeView& view = harness.View();
+    ASSERT_TRUE(view.MakeCurrent());
+    view.ApplyRotation(20.0f, 1.0f, 1.0f, 0.0f);
+
+    const GLuint names[CKestrovaView::MAX_SELECTION_NAMES] = {0, CKestrovaView::NAME_LINES, 14};
+    const GLuint buffer[] = {3, 10, 20, 0, CKestrovaView::NAME_TRIANGLES, 4,
+                             3, 10, 20, 0, CKestrovaView::NAME_POINTS, 6,
+                             11, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    struct Row {
+        const char* name;
+        void (*run)(CProbeView& view, const GLuint* pNames, const GLuint* pBuffer);
+    };
+    const Row rows[] = {
+        {"draw, nothing selected",
+         [](CProbeView& v, const GLuint*, const GLuint*) { v.ProcessScene(CKestrovaView::SCENE_DRAW, nullptr); }},
+        {"draw with a highlight",
+         [](CProbeView& v, const GLuint* pNames, const GLuint*) {
+             v.ProcessScene(CKestrovaView::SCENE_APPLY_HIT, pNames);
+             v.ProcessScene(CKestrovaView::SCENE_DRAW, nullptr);
+         }},
+        {"pick a hit", [](CProbeView& v, const GLuint*, const GLuint*) { v.PickAt(400, 300); }},
+        {"pick nothing", [](CProbeView& v, const GLuint*, const GLuint*) { v.PickAt(3, 3); }},
+        {"choose among records",
+         [](CProbeView&, const GLuint*, const GLuint* pBuffer) {
+             GLuint result[CKestrovaView::MAX_SELECTION_NAMES];
+             CKestrovaView::ChooseNearestHit(pBuffer, 3, result);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The first round lets the GL driver build what it caches per state.
+        for (int nRound = 0; nRound < 2; ++nRound) {
+            const long nBefore = g_nNewCalls.load();
+            for (int i = 0; i < 50; ++i) row.run(view, names, buffer);
+            if (nRound == 1) {
+                EXPECT_EQ(g_nNewCalls.load() - nBefore, 0);
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,597 @@
+// The picking view in a real window with a Mesa context: what the right
+// button picks under several cameras, what the frame shows afterwards, and
+// that drawing and picking leave OpenGL as they found it.
+#include <CKestrovaView.h>
+#include <TestHooks.h>
+#include <ViewHarness.h>
+#include <WinUser.h>
+
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using platform::testing::CountEvents;
+using platform::testing::Event;
+using Names = std::array<GLuint, CKestrovaView::MAX_SELECTION_NAMES>;
+
+constexpr GLuint P = CKestrovaView::NAME_POINTS;
+constexpr GLuint L = CKestrovaView::NAME_LINES;
+constexpr GLuint T = CKestrovaView::NAME_TRIANGLES;
+
+// Opens up the view's state for the assertions.
+class CProbeView : public CKestrovaView {
+public:
+    using CKestrovaView::m_nHeight;
+    using CKestrovaView::m_nLastX;
+    using CKestrovaView::m_nLastY;
+    using CKestrovaView::m_nSelection;
+    using CKestrovaView::m_nTrackMode;
+    using CKestrovaView::m_nWidth;
+    using CKestrovaView::m_vLastTrack;
+
+    bool MakeCurrent() {
+        return m_pDC != nullptr && m_hRC != nullptr && wglMakeCurrent(m_pDC->GetSafeHdc(), m_hRC) == TRUE;
+    }
+
+    Names Selection() const {
+        Names n;
+        for (int k = 0; k < MAX_SELECTION_NAMES; ++k) n[k] = m_nSelection[k];
+        return n;
+    }
+};
+
+Names Expect(std::initializer_list<GLuint> names) {
+    Names n{};
+    std::copy(names.begin(), names.end(), n.begin());
+    return n;
+}
+
+std::array<GLfloat, 16> Matrix(GLenum pname) {
+    std::array<GLfloat, 16> m{};
+    glGetFloatv(pname, m.data());
+    return m;
+}
+
+GLint Integer(GLenum pname) {
+    GLint n = 0;
+    glGetIntegerv(pname, &n);
+    return n;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+constexpr Rgb OLIVE{128, 128, 0}, YELLOW{255, 255, 0};
+constexpr Rgb TEAL{0, 128, 128}, CYAN{0, 255, 255};
+constexpr Rgb PURPLE{128, 0, 128}, MAGENTA{255, 0, 255};
+
+// A whole frame as shown. Mesa's software swap copies the back buffer to
+// the window and keeps it, so the back buffer still holds the frame shown.
+class Frame {
+public:
+    Frame(int cx, int cy) : m_cx(cx), m_cy(cy), m_pixels(static_cast<std::size_t>(cx) * cy * 3) {
+        GLint nReadBuffer = 0;
+        glGetIntegerv(GL_READ_BUFFER, &nReadBuffer);
+        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, cx, cy, GL_RGB, GL_UNSIGNED_BYTE, m_pixels.data());
+        glReadBuffer(static_cast<GLenum>(nReadBuffer));
+        glPopClientAttrib();
+    }
+    // Client coordinates, y downward.
+    Rgb At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(m_cy - 1 - y) * m_cx + x) * 3;
+        return {m_pixels[i], m_pixels[i + 1], m_pixels[i + 2]};
+    }
+    // Pixels of colour c in the client rectangle [x0, x1) × [y0, y1).
+    int Count(Rgb c, int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += Matches(At(x, y), c) ? 1 : 0;
+        return n;
+    }
+    int CountAll(Rgb c) const { return Count(c, 0, 0, m_cx, m_cy); }
+    bool operator==(const Frame& o) const { return m_pixels == o.m_pixels; }
+
+    static bool Matches(Rgb a, Rgb b) {
+        return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
+    }
+
+private:
+    int m_cx, m_cy;
+    std::vector<std::uint8_t> m_pixels;
+};
+
+class KestrovaViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Reopen(800, 600)); }
+
+    // A fresh view in a fresh window: the camera lives as long as the view.
+    ::testing::AssertionResult Reopen(int cx, int cy) {
+        m_harness.reset();
+        m_harness.emplace();
+        ::testing::AssertionResult shown = m_harness->Show(cx, cy);
+        if (shown && !View().MakeCurrent()) return ::testing::AssertionFailure() << "no context";
+        return shown;
+    }
+    CProbeView& View() { return m_harness->View(); }
+    HWND Hwnd() { return View().GetSafeHwnd(); }
+
+    void Send(UINT nMessage, int x, int y, UINT nFlags = 0) {
+        View().SendMessage(nMessage, nFlags, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+    }
+    void Wheel(short nDelta, int x, int y) {
+        View().SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(nDelta)),
+                           MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+    }
+    void Select(const Names& names) { View().ProcessScene(CKestrovaView::SCENE_APPLY_HIT, names.data()); }
+
+    // Runs whatever repaint is pending, as the message loop would.
+    void Flush() {
+        UpdateWindow(Hwnd());
+        platform::testing::PumpEvents();
+    }
+    Frame Paint() {
+        View().Invalidate(FALSE);
+        Flush();
+        return Frame(View().m_nWidth, View().m_nHeight);
+    }
+
+    std::optional<ViewHarness<CProbeView>> m_harness;
+};
+
+// A spot at which the geometry alone says what must be picked.
+struct Target {
+    const char* what;
+    int x, y;  // client pixels
+    Names expected;
+    int nMinHits;
+};
+
+struct Face {
+    GLfloat normal[3];
+    int nDiagonal;
+    int nTriangle;  // the first of its two triangles
+};
+constexpr Face FACES[] = {
+    {{0, 0, -1}, 12, 0}, {{1, 0, 0}, 13, 2}, {{0, 0, 1}, 14, 4},
+    {{-1, 0, 0}, 15, 6}, {{0, 1, 0}, 16, 8}, {{0, -1, 0}, 17, 10},
+};
+
+// Targets for the camera the context holds, found by projecting the model
+// with the matrices read back from OpenGL: the centre of the face turned
+// most towards the viewer (its diagonal), the centroid of that face's first
+// triangle (the triangle; the opposite face behind it is hit too), and the
+// vertex nearest to the viewer (the vertex).
+std::vector<Target> TargetsFromGeometry(int nHeight) {
+    GLdouble mv[16], pr[16];
+    GLint vp[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    auto project = [&](double x, double y, double z, double* pDepth = nullptr) {
+        GLdouble wx, wy, wz;
+        gluProject(x, y, z, mv, pr, vp, &wx, &wy, &wz);
+        if (pDepth) *pDepth = wz;
+        return std::array<int, 2>{static_cast<int>(std::lround(wx)), nHeight - static_cast<int>(std::lround(wy))};
+    };
+    const auto& V = CKestrovaView::CUBE_VERTICES;
+
+    const Face* pFront = nullptr;
+    double fBest = -2.0;
+    for (const Face& f : FACES) {
+        // Eye-space z of the normal; the camera looks down −z.
+        const double nz = mv[2] * f.normal[0] + mv[6] * f.normal[1] + mv[10] * f.normal[2];
+        if (nz > fBest) {
+            fBest = nz;
+            pFront = &f;
+        }
+    }
+    const int* e = CKestrovaView::CUBE_EDGES[pFront->nDiagonal];
+    const auto centre =
+        project((V[e[0]][0] + V[e[1]][0]) / 2.0, (V[e[0]][1] + V[e[1]][1]) / 2.0, (V[e[0]][2] + V[e[1]][2]) / 2.0);
+    const int* t = CKestrovaView::CUBE_TRIANGLES[pFront->nTriangle];
+    const auto centroid = project((V[t[0]][0] + V[t[1]][0] + V[t[2]][0]) / 3.0,
+                                  (V[t[0]][1] + V[t[1]][1] + V[t[2]][1]) / 3.0,
+                                  (V[t[0]][2] + V[t[1]][2] + V[t[2]][2]) / 3.0);
+    int nNearest = 0;
+    double fNearest = 2.0;
+    std::array<int, 2> vertex{};
+    for (int i = 0; i < 8; ++i) {
+        double depth = 0;
+        const auto p = project(V[i][0], V[i][1], V[i][2], &depth);
+        if (depth < fNearest) {
+            fNearest = depth;
+            nNearest = i;
+            vertex = p;
+        }
+    }
+    return {
+        {"centre of the front face", centre[0], centre[1], Expect({0, L, static_cast<GLuint>(pFront->nDiagonal)}), 1},
+        {"inside a front triangle", centroid[0], centroid[1], Expect({0, T, static_cast<GLuint>(pFront->nTriangle)}), 2},
+        {"nearest vertex", vertex[0], vertex[1], Expect({0, P, static_cast<GLuint>(nNearest)}), 1},
+    };
+}
+
+struct Camera {
+    const char* name;
+    std::function<void(KestrovaViewTest&)> setUp;
+    std::vector<Target> fixed;  // targets worked out by hand for this camera
+};
+
+class KestrovaPickTest : public KestrovaViewTest {
+public:
+    void Drag(UINT nDown, UINT nUp, std::initializer_list<std::array<int, 2>> points) {
+        auto it = points.begin();
+        Send(nDown, (*it)[0], (*it)[1]);
+        for (++it; it != points.end(); ++it) Send(WM_MOUSEMOVE, (*it)[0], (*it)[1]);
+        Send(nUp, 0, 0);
+    }
+    void Rotate(float angle, float ax, float ay, float az) { View().ApplyRotation(angle, ax, ay, az); }
+    void WheelAt(short nDelta) { Wheel(nDelta, 700, 500); }
+};
+
+TEST_F(KestrovaPickTest, RightReleasePicksWhatTheGeometrySaysUnderEachCamera) {
+    const Camera cameras[] = {
+        {"start camera",
+         [](KestrovaViewTest&) {},
+         {
+             {"view centre: diagonal 14 of the front face", 400, 300, Expect({0, L, 14}), 1},
+             {"inside front triangle 4, back triangle 1 behind it", 430, 310, Expect({0, T, 4}), 2},
+             {"inside front triangle 5, back triangle 0 behind it", 370, 290, Expect({0, T, 5}), 2},
+             {"front corner: vertex 6", 450, 250, Expect({0, P, 6}), 1},
+             {"front corner: vertex 4", 350, 350, Expect({0, P, 4}), 1},
+         }},
+        {"left drag to the right and up",
+         [](KestrovaViewTest& t) {
+             static_cast<KestrovaPickTest&>(t).Drag(WM_LBUTTONDOWN, WM_LBUTTONUP,
+                                                    {{{400, 300}}, {{430, 300}}, {{460, 280}}, {{480, 260}}});
+         },
+         {}},
+        {"two left drags, down-left then right",
+         [](KestrovaViewTest& t) {
+             auto& p = static_cast<KestrovaPickTest&>(t);
+             p.Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, {{{400, 300}}, {{380, 340}}, {{350, 370}}});
+             p.Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, {{{300, 200}}, {{330, 210}}, {{370, 215}}});
+         },
+         {}},
+        {"quarter turn about y",
+         [](KestrovaViewTest& t) { static_cast<KestrovaPickTest&>(t).Rotate(90.0f, 0.0f, 1.0f, 0.0f); },
+         {{"view centre: diagonal 15 of face x = -5, now in front", 400, 300, Expect({0, L, 15}), 1}}},
+        {"zoomed in and panned",
+         [](KestrovaViewTest& t) {
+             auto& p = static_cast<KestrovaPickTest&>(t);
+             // Zoom first: it scales about the view centre, the pan then
+             // moves the picture with the pointer at any scale.
+             p.WheelAt(240);
+             p.WheelAt(240);
+             p.Drag(WM_MBUTTONDOWN, WM_MBUTTONUP, {{{400, 300}}, {{350, 280}}, {{300, 250}}});
+         },
+         {{"the pan moved the face centre with the pointer", 300, 250, Expect({0, L, 14}), 1}}},
+        {"turned, panned and zoomed out",
+         [](KestrovaViewTest& t) {
+             auto& p = static_cast<KestrovaPickTest&>(t);
+             p.Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, {{{400, 300}}, {{420, 330}}, {{440, 350}}});
+             p.Drag(WM_MBUTTONDOWN, WM_MBUTTONUP, {{{400, 300}}, {{480, 330}}});
+             p.WheelAt(-120);
+         },
+         {}},
+    };
+    for (const Camera& camera : cameras) {
+        SCOPED_TRACE(camera.name);
+        ASSERT_TRUE(Reopen(800, 600));
+        camera.setUp(*this);
+        Flush();
+
+        std::vector<Target> targets = TargetsFromGeometry(View().m_nHeight);
+        targets.insert(targets.end(), camera.fixed.begin(), camera.fixed.end());
+        for (const Target& target : targets) {
+            SCOPED_TRACE(::testing::Message() << target.what << " at (" << target.x << ", " << target.y << ")");
+            Select(Expect({}));
+            const int nHits = View().PickAt(target.x, target.y);
+            EXPECT_GE(nHits, target.nMinHits);
+            EXPECT_EQ(View().Selection(), target.expected);
+
+            // The same through the user's path, from an unrelated selection.
+            Select(Expect({0, P, 7}));
+            platform::testing::ClearEvents();
+            Send(WM_RBUTTONUP, target.x, target.y);
+            EXPECT_EQ(View().Selection(), target.expected);
+            EXPECT_EQ(CountEvents(Event::DefaultProcessing, WM_RBUTTONUP), 0);
+            Flush();
+            EXPECT_EQ(CountEvents(Event::Paint), 1) << "a hit repaints once";
+        }
+
+        // The background: nothing hit, nothing stored, no repaint, the
+        // message goes on to default processing.
+        Select(Expect({0, T, 4}));
+        EXPECT_EQ(View().PickAt(5, 5), 0);
+        platform::testing::ClearEvents();
+        Send(WM_RBUTTONUP, 795, 5);
+        Flush();
+        EXPECT_EQ(View().Selection(), Expect({0, T, 4}));
+        EXPECT_EQ(CountEvents(Event::Paint), 0);
+        EXPECT_EQ(CountEvents(Event::DefaultProcessing, WM_RBUTTONUP), 1);
+    }
+}
+
+TEST_F(KestrovaPickTest, PickRegionIsCentredOnTheFlippedClientPoint) {
+    ASSERT_TRUE(Reopen(800, 400));
+    ASSERT_EQ(View().m_nHeight, 400);
+    // Bring the cube's centre under client point (100, 50): window (100, 350).
+    Drag(WM_MBUTTONDOWN, WM_MBUTTONUP, {{{400, 200}}, {{100, 50}}});
+    Flush();
+
+    EXPECT_EQ(View().PickAt(100, 350), 0) << "window point (100, 50) is empty";
+    EXPECT_GT(View().PickAt(100, 50), 0);
+    EXPECT_EQ(View().Selection(), Expect({0, L, 14}));
+}
+
+TEST_F(KestrovaViewTest, PickLeavesMatricesModesAndStacksAsItFoundThem) {
+    View().ApplyRotation(30.0f, 1.0f, 1.0f, 0.0f);
+    const auto modelview = Matrix(GL_MODELVIEW_MATRIX);
+    const auto projection = Matrix(GL_PROJECTION_MATRIX);
+    const GLint nAttribDepth = Integer(GL_ATTRIB_STACK_DEPTH);
+    for (const auto& pt : {std::array<int, 2>{400, 300}, std::array<int, 2>{5, 5}}) {
+        View().PickAt(pt[0], pt[1]);
+        EXPECT_EQ(Integer(GL_RENDER_MODE), GL_RENDER);
+        EXPECT_EQ(Integer(GL_MATRIX_MODE), GL_MODELVIEW);
+        EXPECT_EQ(Matrix(GL_MODELVIEW_MATRIX), modelview);
+        EXPECT_EQ(Matrix(GL_PROJECTION_MATRIX), projection);
+        EXPECT_EQ(Integer(GL_PROJECTION_STACK_DEPTH), 1);
+        EXPECT_EQ(Integer(GL_MODELVIEW_STACK_DEPTH), 1);
+        EXPECT_EQ(Integer(GL_ATTRIB_STACK_DEPTH), nAttribDepth);
+    }
+}
+
+TEST_F(KestrovaViewTest, DrawingLeavesOpenGLAsItFoundIt) {
+    const Names selections[] = {Expect({}), Expect({0, T, 4}), Expect({0, L, 14}), Expect({0, P, 6})};
+    // State no group style uses, so that any leak shows.
+    glLineWidth(3.0f);
+    glPointSize(7.0f);
+    glColor4f(0.25f, 0.5f, 0.75f, 1.0f);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glPushAttrib(GL_ENABLE_BIT);
+    const auto modelview = Matrix(GL_MODELVIEW_MATRIX);
+    const auto projection = Matrix(GL_PROJECTION_MATRIX);
+    for (const Names& selection : selections) {
+        SCOPED_TRACE(::testing::Message() << "selection " << selection[1] << "/" << selection[2]);
+        Select(selection);
+        for (int nMode : {int{CKestrovaView::SCENE_DRAW}, int{CKestrovaView::SCENE_SELECT}}) {
+            SCOPED_TRACE(nMode == CKestrovaView::SCENE_DRAW ? "draw" : "select");
+            GLuint buffer[CKestrovaView::SELECT_BUFFER_SIZE];
+            if (nMode == CKestrovaView::SCENE_SELECT) {
+                glSelectBuffer(CKestrovaView::SELECT_BUFFER_SIZE, buffer);
+                glRenderMode(GL_SELECT);
+                glInitNames();
+                glPushName(0);
+                glPushName(99);
+            }
+            View().ProcessScene(nMode, nullptr);
+            if (nMode == CKestrovaView::SCENE_SELECT) {
+                EXPECT_EQ(Integer(GL_NAME_STACK_DEPTH), 2);
+                EXPECT_GT(glRenderMode(GL_RENDER), 0);
+            }
+            GLfloat f = 0;
+            glGetFloatv(GL_LINE_WIDTH, &f);
+            EXPECT_EQ(f, 3.0f);
+            glGetFloatv(GL_POINT_SIZE, &f);
+            EXPECT_EQ(f, 7.0f);
+            GLfloat colour[4];
+            glGetFloatv(GL_CURRENT_COLOR, colour);
+            EXPECT_EQ(colour[0], 0.25f);
+            EXPECT_EQ(colour[1], 0.5f);
+            EXPECT_EQ(colour[2], 0.75f);
+            GLint modes[2];
+            glGetIntegerv(GL_POLYGON_MODE, modes);
+            EXPECT_EQ(modes[0], GL_LINE);
+            EXPECT_EQ(modes[1], GL_LINE);
+            EXPECT_EQ(Integer(GL_ATTRIB_STACK_DEPTH), 1);
+            EXPECT_EQ(Integer(GL_MATRIX_MODE), GL_MODELVIEW);
+            EXPECT_EQ(Matrix(GL_MODELVIEW_MATRIX), modelview);
+            EXPECT_EQ(Matrix(GL_PROJECTION_MATRIX), projection);
+        }
+    }
+    glPopAttrib();
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glLineWidth(1.0f);
+    glPointSize(1.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+TEST_F(KestrovaViewTest, SelectionRecordsNamesOfEachElementInDrawingOrder) {
+    // Everything in view: a pick region as large as the client area.
+    GLuint buffer[CKestrovaView::SELECT_BUFFER_SIZE];
+    glSelectBuffer(CKestrovaView::SELECT_BUFFER_SIZE, buffer);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(0);
+    View().ProcessScene(CKestrovaView::SCENE_SELECT, nullptr);
+    const GLint nHits = glRenderMode(GL_RENDER);
+    // Zero-length projections (edges seen end-on) still count as hits.
+    ASSERT_EQ(nHits, 12 + 18 + 8);
+    const GLuint* p = buffer;
+    for (int i = 0; i < nHits; ++i) {
+        const GLuint nGroup = i < 12 ? T : i < 30 ? L : P;
+        const GLuint nIndex = static_cast<GLuint>(i < 12 ? i : i < 30 ? i - 12 : i - 30);
+        SCOPED_TRACE(::testing::Message() << "record " << i);
+        ASSERT_EQ(p[0], 3u);
+        EXPECT_EQ(p[3], 0u);
+        EXPECT_EQ(p[4], nGroup);
+        EXPECT_EQ(p[5], nIndex);
+        p += 6;
+    }
+}
+
+// The highlight rule through the frame a user sees, at the start camera:
+// the face spans client x 350..450 and y 250..350, vertex 6 at (450, 250),
+// vertex 7 at (350, 250), edge 4 along y = 350, edge 5 along x = 450.
+TEST_F(KestrovaViewTest, HighlightFollowsSlotsOneAndTwoOnly) {
+    struct Probe {
+        const char* what;
+        Rgb colour;
+        int x0, y0, x1, y1;
+        int nMin, nMax;
+    };
+    struct Row {
+        const char* name;
+        Names selection;
+        std::vector<Probe> probes;
+        bool bYellow, bCyan, bMagenta;  // whether any pixel of the frame shows that highlight colour
+    };
+    const Probe olive4{"triangle 4 plain", OLIVE, 430, 310, 431, 311, 1, 1};
+    const Probe olive5{"triangle 5 plain", OLIVE, 370, 290, 371, 291, 1, 1};
+    const Probe teal5{"edge 5 two pixels wide", TEAL, 440, 290, 460, 310, 20, 60};
+    const Probe teal4{"edge 4 two pixels wide", TEAL, 390, 340, 410, 360, 20, 60};
+    const Probe purple6{"point 6 five pixels", PURPLE, 440, 240, 460, 260, 16, 40};
+    const Probe purple7{"point 7 five pixels", PURPLE, 340, 240, 360, 260, 16, 40};
+    const Probe tealCentre{"diagonal 14 plain at the centre", TEAL, 400, 299, 401, 300, 1, 1};
+    const std::vector<Probe> plain = {olive4, olive5, teal5, teal4, purple6, purple7, tealCentre};
+    const Row rows[] = {
+        {"nothing selected", Expect({}), plain, false, false, false},
+        {"triangle 4", Expect({0, T, 4}),
+         {{"triangle 4 yellow", YELLOW, 430, 310, 431, 311, 1, 1}, olive5, teal4, purple6},
+         true, false, false},
+        {"edge 4 wide, edge 5 after it plain", Expect({0, L, 4}),
+         {{"edge 4 five pixels wide", CYAN, 390, 340, 410, 360, 80, 120}, teal5, olive4, purple6},
+         false, true, false},
+        {"diagonal 14", Expect({0, L, 14}), {{"centre cyan", CYAN, 400, 300, 401, 301, 1, 1}, teal4, teal5},
+         false, true, false},
+        {"point 6 large, point 7 after it plain", Expect({0, P, 6}),
+         {{"point 6 ten pixels", MAGENTA, 440, 240, 460, 260, 81, 121}, purple7, teal4},
+         false, false, true},
+        {"slot 0 plays no part", Expect({77, T, 4}), {{"triangle 4 yellow", YELLOW, 430, 310, 431, 311, 1, 1}},
+         true, false, false},
+        {"slots 3 to 9 play no part", Expect({0, T, 4, L, 14, P, 6, 1, 2, 3}),
+         {{"triangle 4 yellow", YELLOW, 430, 310, 431, 311, 1, 1}, tealCentre, purple6}, true, false, false},
+        {"point index 8 is no point", Expect({0, P, 8}), plain, false, false, false},
+        {"edge index 18 is no edge", Expect({0, L, 18}), plain, false, false, false},
+        {"triangle index 12 is no triangle", Expect({0, T, 12}), plain, false, false, false},
+        {"group 5 is no group", Expect({0, 5, 4}), plain, false, false, false},
+        {"group and index swapped", Expect({0, 4, T}), plain, false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Select(row.selection);
+        const Frame frame = Paint();
+        for (const Probe& probe : row.probes) {
+            SCOPED_TRACE(probe.what);
+            const int n = frame.Count(probe.colour, probe.x0, probe.y0, probe.x1, probe.y1);
+            EXPECT_GE(n, probe.nMin);
+            EXPECT_LE(n, probe.nMax);
+        }
+        EXPECT_EQ(frame.CountAll(YELLOW) > 0, row.bYellow);
+        EXPECT_EQ(frame.CountAll(CYAN) > 0, row.bCyan);
+        EXPECT_EQ(frame.CountAll(MAGENTA) > 0, row.bMagenta);
+    }
+}
+
+TEST_F(KestrovaViewTest, RightReleaseShowsTheHighlightOnScreen) {
+    const struct {
+        const char* name;
+        int x, y;
+        Rgb colour;
+    } rows[] = {
+        {"centre turns cyan", 400, 300, CYAN},
+        {"face interior turns yellow", 430, 310, YELLOW},
+        {"corner turns magenta", 450, 250, MAGENTA},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Send(WM_RBUTTONUP, row.x, row.y);
+        Flush();
+        const Frame frame(800, 600);
+        EXPECT_TRUE(Frame::Matches(frame.At(row.x, row.y), row.colour));
+    }
+}
+
+TEST_F(KestrovaViewTest, PickChangesNothingTheNextFrameDrawsButTheSelection) {
+    View().ApplyRotation(25.0f, 0.3f, 1.0f, 0.1f);
+    Send(WM_MBUTTONDOWN, 400, 300);
+    Send(WM_MOUSEMOVE, 420, 310);
+    Send(WM_MBUTTONUP, 0, 0);
+    const Frame before = Paint();
+    const auto modelview = Matrix(GL_MODELVIEW_MATRIX);
+    const auto projection = Matrix(GL_PROJECTION_MATRIX);
+
+    Send(WM_RBUTTONUP, 5, 5);
+    EXPECT_TRUE(Paint() == before) << "a miss changes nothing on screen";
+
+    // A hit shows exactly the frame that its selection alone gives.
+    const std::vector<Target> targets = TargetsFromGeometry(600);
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.what);
+        Select(target.expected);
+        const Frame expected = Paint();
+        Select(Expect({}));
+        Send(WM_RBUTTONUP, target.x, target.y);
+        Flush();
+        EXPECT_EQ(Matrix(GL_MODELVIEW_MATRIX), modelview);
+        EXPECT_EQ(Matrix(GL_PROJECTION_MATRIX), projection);
+        EXPECT_TRUE(Frame(800, 600) == expected);
+    }
+}
+
+TEST_F(KestrovaViewTest, RightReleaseDuringADragLeavesTheDragAsItWas) {
+    struct Row {
+        const char* name;
+        UINT nDown, nUp;
+        int nMode;
+        int pickX, pickY;
+    };
+    const Row rows[] = {
+        {"left drag, pick hits", WM_LBUTTONDOWN, WM_LBUTTONUP, CKestrovaView::TRACK_ROTATE, 400, 300},
+        {"left drag, pick misses", WM_LBUTTONDOWN, WM_LBUTTONUP, CKestrovaView::TRACK_ROTATE, 5, 5},
+        {"middle drag, pick hits", WM_MBUTTONDOWN, WM_MBUTTONUP, CKestrovaView::TRACK_PAN, 400, 300},
+        {"middle drag, pick misses", WM_MBUTTONDOWN, WM_MBUTTONUP, CKestrovaView::TRACK_PAN, 5, 5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Reopen(800, 600));
+
+        Send(row.nDown, 400, 300, row.nDown == WM_LBUTTONDOWN ? MK_LBUTTON : MK_MBUTTON);
+        Send(WM_MOUSEMOVE, 410, 300);
+        const auto modelview = Matrix(GL_MODELVIEW_MATRIX);
+        const auto projection = Matrix(GL_PROJECTION_MATRIX);
+        const Vec3f last = View().m_vLastTrack;
+        const int nLastX = View().m_nLastX, nLastY = View().m_nLastY;
+
+        Send(WM_RBUTTONUP, row.pickX, row.pickY);
+        EXPECT_EQ(View().m_nTrackMode, row.nMode);
+        EXPECT_EQ(GetCapture(), Hwnd());
+        EXPECT_EQ(Matrix(GL_MODELVIEW_MATRIX), modelview);
+        EXPECT_EQ(Matrix(GL_PROJECTION_MATRIX), projection);
+        if (row.nMode == CKestrovaView::TRACK_ROTATE) {
+            EXPECT_EQ(View().m_vLastTrack.x, last.x);
+            EXPECT_EQ(View().m_vLastTrack.y, last.y);
+            EXPECT_EQ(View().m_vLastTrack.z, last.z);
+        } else {
+            EXPECT_EQ(View().m_nLastX, nLastX);
+            EXPECT_EQ(View().m_nLastY, nLastY);
+        }
+
+        // The drag goes on from where it was.
+        Send(WM_MOUSEMOVE, 420, 310);
+        const auto moved = Matrix(GL_MODELVIEW_MATRIX);
+        EXPECT_NE(moved, modelview);
+        if (row.nMode == CKestrovaView::TRACK_PAN) {
+            // 20 pixels right and 10 down in all: the centre at (-2, 1).
+            EXPECT_FLOAT_EQ(moved[12], 2.0f);
+            EXPECT_FLOAT_EQ(moved[13], -1.0f);
+        }
+        Send(row.nUp, 420, 310);
+        EXPECT_EQ(View().m_nTrackMode, CKestrovaView::TRACK_NONE);
+    }
+}
+
+}  // namespace
