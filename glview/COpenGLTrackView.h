@@ -50,11 +50,15 @@ public:
         TRACK_ZOOM = 3,
     };
 
-    // The usable zoom scales, in pixels per world unit (2^-64 and 2^64):
-    // inside them the orthographic volume stays finite and non-empty in
-    // single precision for any client size the window system can report.
-    static constexpr float MIN_SCALE = 0x1p-64f;
-    static constexpr float MAX_SCALE = 0x1p64f;
+    // The usable zoom scales, in pixels per world unit (2^-20 and 2^20).
+    // Beyond the upper one a pixel is finer than single-precision model
+    // coordinates resolve, and the model's on-screen coordinates head for
+    // the range where rasterisers drop lines; below the lower one the whole
+    // model is far under a pixel and a one-pixel pan moves the centre a
+    // million units. Inside them the projection is finite and non-empty for
+    // any client size.
+    static constexpr float MIN_SCALE = 0x1p-20f;
+    static constexpr float MAX_SCALE = 0x1p20f;
 
     // One rotate step's turn: angle in degrees about an unnormalised axis.
     struct TrackballTurn {
