@@ -8,6 +8,7 @@
 class CView;
 class CDocument;
 class CDocTemplate;
+class CControlBar;
 
 // What a frame's creation needs to make its view.
 struct CCreateContext {
@@ -29,14 +30,53 @@ public:
 
     // Makes the native main window with the given caption; WM_CREATE reaches
     // OnCreate with pContext in lpCreateParams. False when PreCreateWindow or
-    // OnCreate fails; the native window is then gone again.
+    // OnCreate fails. When PreCreateWindow fails no window was made and the
+    // object is still the caller's; when OnCreate fails the window has been
+    // destroyed and the object has deleted itself (m_bWindowCreated tells
+    // the two apart).
     BOOL Create(const char* lpszTitle, CCreateContext* pContext = nullptr, int cx = 640, int cy = 480);
+
+    // Makes the frame from resource nIDResource: the window title is field 0
+    // of string nIDResource, and menu, accelerator table and icon nIDResource
+    // are installed (those the module lacks are left out) before WM_CREATE.
+    // Failure as for Create.
+    virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext);
+
+    // Sets the caption: "<document title> - <window title>" while the frame
+    // has the FWS_ADDTOTITLE style and a document, else the window title.
+    // Called whenever the document's title changes.
+    virtual void OnUpdateFrameTitle();
 
     CView* GetActiveView() const noexcept { return m_pViewActive; }
     void SetActiveView(CView* pView) noexcept { m_pViewActive = pView; }
 
     // Routes a command view → document → frame → application.
     bool OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;
+
+    // Which sides take docked bars (CBRS_ALIGN_* bits); bars dock only on
+    // sides both they and the frame allow.
+    void EnableDocking(DWORD dwDockStyle) noexcept;
+    // Docks pBar on the frame. With no dock-bar id the side is the first the
+    // bar's alignment names, top before bottom, left, right. The rectangle
+    // is not used: a bar docks after the bars already on its side.
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, const RECT* lpRect = nullptr);
+    // The bar of this frame with control id nID; null when there is none.
+    CControlBar* GetControlBar(UINT nID) const noexcept;
+    void ShowControlBar(CControlBar* pBar, BOOL bShow);
+
+    // Puts a text into the message pane of the status bar, if there is one.
+    void SetMessageText(const char* lpszText);
+    // The prompt of command nID (its string up to the first line feed);
+    // AFX_IDS_IDLEMESSAGE gives the idle text. No string: an empty pane.
+    void SetMessageText(UINT nID);
+
+    // Brings the enabled and checked states of the bars' buttons up to date
+    // from the command routes. The platform calls it when the frame becomes
+    // idle after a command and when the frame is shown or activated.
+    virtual void OnIdleUpdateCmdUI();
+
+    // True from the moment the native window exists.
+    bool m_bWindowCreated = false;
 
 protected:
     // Makes the view named by the creation context as the client window.
@@ -45,8 +85,20 @@ protected:
     void OnClose();
     void PostNcDestroy() override;
 
+    // ID_VIEW_TOOLBAR and ID_VIEW_STATUS_BAR: show or hide the bar whose
+    // control id equals the command; check mark while it is visible.
+    void OnBarCheck(UINT nID);
+    void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
+
     static const MessageEntry s_messageEntries[];
 
 private:
+    // PreCreateWindow, the native window with the resources cs.hMenu names,
+    // then WM_CREATE.
+    BOOL CreateFrame(CREATESTRUCT& cs);
+
     CView* m_pViewActive = nullptr;
+    std::string m_strTitle;
+    DWORD m_dwStyle = 0;
+    DWORD m_dwDockStyle = 0;
 };

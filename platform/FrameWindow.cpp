@@ -1,26 +1,241 @@
 #include "FrameWindow.h"
 
+#include "AfxRes.h"
 #include "CFrameWnd.h"
+#include "CRecentFileList.h"
 #include "CView.h"
+#include "CWinApp.h"
+#include "ResourceAdapters.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QShortcut>
+#include <algorithm>
 
 namespace platform {
 
-FrameWindow::FrameWindow(CWnd* pWnd) : HWND__(pWnd) {}
+namespace {
 
-FrameWindow::~FrameWindow() { Detach(); }
+// Marks the actions that stand for recent-file entries, placeholder included.
+constexpr const char* kRecentFileProperty = "kestrovaRecentFile";
+// The placeholder's own text, shown again once the list is empty.
+constexpr const char* kPlaceholderProperty = "kestrovaPlaceholder";
+
+// Disabled menu items can be highlighted, so that their prompts show while
+// the pointer or the keyboard rests on them, as on the system this program
+// comes from; the toolkit's own styles skip them.
+class MenuStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* pOption, const QWidget* pWidget,
+                  QStyleHintReturn* pReturn) const override {
+        if (hint == SH_Menu_AllowActiveAndDisabled) return 1;
+        return QProxyStyle::styleHint(hint, pOption, pWidget, pReturn);
+    }
+};
+
+CFrameWnd* FrameOf(CWnd* pWnd) noexcept { return dynamic_cast<CFrameWnd*>(pWnd); }
+
+}  // namespace
+
+FrameWindow::FrameWindow(CWnd* pWnd) : HWND__(pWnd) {
+    // No toolkit pop-up for hiding bars: the View menu does that.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+FrameWindow::~FrameWindow() {
+    Detach();
+    delete m_pMenuStyle;
+}
+
+void FrameWindow::Destroy() noexcept {
+    hide();
+    deleteLater();
+}
 
 bool FrameWindow::PaintIfPending() noexcept {
     // Lay out and paint the widgets now, then let each view paint what its
     // exposure asked for.
     QCoreApplication::sendPostedEvents();
     repaint();
-    if (auto* pFrame = dynamic_cast<CFrameWnd*>(m_pWnd)) {
+    if (CFrameWnd* pFrame = FrameOf(m_pWnd)) {
         if (CView* pView = pFrame->GetActiveView(); pView && pView->GetSafeHwnd()) pView->GetSafeHwnd()->PaintIfPending();
     }
     return true;
+}
+
+QMenu* FrameWindow::AddPopup(QMenu* pParent, const MenuItemTemplate& item) {
+    const QString text = MenuItemText(item.text);
+    QMenu* pMenu = pParent ? pParent->addMenu(text) : menuBar()->addMenu(text);
+    pMenu->setStyle(m_pMenuStyle);
+    pMenu->menuAction()->setEnabled(!(item.fItemFlags & MF_GRAYED));
+    connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu] { UpdateMenu(pMenu); });
+    connect(pMenu, &QMenu::hovered, this, [this](QAction* pAction) { ShowPrompt(pAction); });
+    connect(pMenu, &QMenu::aboutToHide, this, [this] {
+        if (CFrameWnd* pFrame = FrameOf(m_pWnd)) pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+    });
+    return pMenu;
+}
+
+void FrameWindow::AddItems(QMenu* pMenu, std::span<const MenuItemTemplate> items, std::size_t& i) {
+    while (i < items.size()) {
+        const MenuItemTemplate& item = items[i++];
+        if (item.fItemFlags & MF_POPUP) {
+            AddItems(AddPopup(pMenu, item), items, i);
+        } else if (item.wID == 0 && item.text.empty()) {
+            pMenu->addSeparator();
+        } else {
+            QAction* pAction = pMenu->addAction(MenuItemText(item.text));
+            pAction->setData(static_cast<UINT>(item.wID));
+            pAction->setEnabled(!(item.fItemFlags & MF_GRAYED));
+            if (item.wID >= ID_FILE_MRU_FILE1 && item.wID <= ID_FILE_MRU_FILE16) {
+                pAction->setProperty(kRecentFileProperty, true);
+                pAction->setProperty(kPlaceholderProperty, MenuItemText(item.text));
+            }
+            connect(pAction, &QAction::triggered, this, [this, pAction] { RunCommand(pAction->data().toUInt()); });
+        }
+        if (item.fItemFlags & MF_END) return;
+    }
+}
+
+void FrameWindow::InstallMenu(const MenuResource& menu) {
+    if (m_pMenuStyle == nullptr) m_pMenuStyle = new MenuStyle;
+    menuBar()->clear();
+    // The item list is flat: each MF_POPUP item's own items follow it, up
+    // to the one that carries MF_END; MF_END on a pop-up ends the bar.
+    std::size_t i = 0;
+    while (i < menu.items.size()) {
+        const MenuItemTemplate& item = menu.items[i++];
+        if (!(item.fItemFlags & MF_POPUP)) continue;  // commands straight on the bar are not used here
+        AddItems(AddPopup(nullptr, item), menu.items, i);
+        if (item.fItemFlags & MF_END) break;
+    }
+}
+
+void FrameWindow::UpdateRecentFiles(QMenu* pMenu) {
+    // The first recent-file action stays as the anchor (it is the
+    // placeholder while the list is empty); the others are made anew.
+    QAction* pFirst = nullptr;
+    for (QAction* pAction : pMenu->actions()) {
+        if (!pAction->property(kRecentFileProperty).toBool()) continue;
+        if (pFirst == nullptr) {
+            pFirst = pAction;
+        } else {
+            pMenu->removeAction(pAction);
+            pAction->deleteLater();
+        }
+    }
+    if (pFirst == nullptr) return;
+    CWinApp* pApp = AfxGetApp();
+    const CRecentFileList* pList = pApp ? pApp->GetRecentFileList() : nullptr;
+    const int nCount = pList ? std::min(pList->GetSize(), static_cast<int>(ID_FILE_MRU_FILE16 - ID_FILE_MRU_FILE1 + 1)) : 0;
+    pFirst->setData(ID_FILE_MRU_FILE1);
+    if (nCount == 0) {
+        // The placeholder stays grayed, whoever might handle its number.
+        pFirst->setText(pFirst->property(kPlaceholderProperty).toString());
+        pFirst->setEnabled(false);
+        return;
+    }
+    const QList<QAction*> actions = pMenu->actions();
+    const qsizetype nNext = actions.indexOf(pFirst) + 1;
+    QAction* pBefore = nNext < actions.size() ? actions[nNext] : nullptr;
+    CFrameWnd* pFrame = FrameOf(m_pWnd);
+    for (int i = 0; i < nCount; ++i) {
+        const UINT nID = ID_FILE_MRU_FILE1 + static_cast<UINT>(i);
+        QAction* pAction = pFirst;
+        if (i != 0) {
+            pAction = new QAction(pMenu);
+            pAction->setProperty(kRecentFileProperty, true);
+            connect(pAction, &QAction::triggered, this, [this, pAction] { RunCommand(pAction->data().toUInt()); });
+            pMenu->insertAction(pBefore, pAction);
+        }
+        pAction->setText(RecentFileItemText(i, (*pList)[i]));
+        pAction->setData(nID);
+        CCmdUI cmdUI(nID);
+        if (pFrame != nullptr) AfxUpdateCommandUI(*pFrame, cmdUI);
+        pAction->setEnabled(cmdUI.m_bEnabled);
+    }
+}
+
+void FrameWindow::UpdateMenu(QMenu* pMenu) {
+    CFrameWnd* pFrame = FrameOf(m_pWnd);
+    if (pFrame == nullptr) return;
+    UpdateRecentFiles(pMenu);
+    for (QAction* pAction : pMenu->actions()) {
+        const UINT nID = pAction->data().toUInt();
+        if (nID == 0 || pAction->menu() != nullptr || pAction->property(kRecentFileProperty).toBool()) continue;
+        CCmdUI cmdUI(nID);
+        AfxUpdateCommandUI(*pFrame, cmdUI);
+        pAction->setEnabled(cmdUI.m_bEnabled);
+        pAction->setCheckable(cmdUI.m_nCheck != 0);
+        pAction->setChecked(cmdUI.m_nCheck != 0);
+    }
+}
+
+void FrameWindow::ShowPrompt(QAction* pAction) {
+    CFrameWnd* pFrame = FrameOf(m_pWnd);
+    if (pFrame == nullptr || pAction == nullptr) return;
+    const UINT nID = pAction->data().toUInt();
+    if (pAction->menu() != nullptr || nID == 0) {
+        pFrame->SetMessageText("");
+        return;
+    }
+    pFrame->SetMessageText(nID);
+}
+
+void FrameWindow::InstallAccelerators(const AccelResource& accelerators) {
+    for (const AccelEntry& entry : accelerators.entries) {
+        const QKeySequence sequence = AccelKeySequence(entry.fVirt, entry.key);
+        if (sequence.isEmpty()) continue;
+        // Window-wide, so the keys work while the view (a native child
+        // window the toolkit's widgets do not see into) has the focus.
+        auto* pShortcut = new QShortcut(sequence, this);
+        pShortcut->setContext(Qt::WindowShortcut);
+        const UINT nID = entry.cmd;
+        connect(pShortcut, &QShortcut::activated, this, [this, nID] {
+            CFrameWnd* pFrame = FrameOf(m_pWnd);
+            if (pFrame == nullptr) return;
+            CCmdUI cmdUI(nID);
+            AfxUpdateCommandUI(*pFrame, cmdUI);
+            if (cmdUI.m_bEnabled) RunCommand(nID);
+        });
+    }
+}
+
+void FrameWindow::RunCommand(UINT nID) {
+    QPointer<FrameWindow> pGuard(this);
+    Send(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nID), 0), 0);
+    if (pGuard && m_pWnd != nullptr) RequestIdleUpdate();
+}
+
+void FrameWindow::RequestIdleUpdate() {
+    if (m_bIdleUpdatePending) return;
+    m_bIdleUpdatePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_bIdleUpdatePending = false;
+            if (CFrameWnd* pFrame = FrameOf(m_pWnd)) pFrame->OnIdleUpdateCmdUI();
+        },
+        Qt::QueuedConnection);
+}
+
+bool FrameWindow::event(QEvent* pEvent) {
+    switch (pEvent->type()) {
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+        // A dialog closing, another application's change: whatever may have
+        // changed the routes meanwhile shows when the frame comes back.
+        RequestIdleUpdate();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(pEvent);
 }
 
 void FrameWindow::closeEvent(QCloseEvent* pEvent) {

@@ -1,9 +1,15 @@
-// Internal: the native main window of a frame.
+// Internal: the native main window of a frame, with its menu bar and
+// accelerators.
 #pragma once
 
+#include "Resources.h"
 #include "WindowHost.h"
 
 #include <QMainWindow>
+
+class QAction;
+class QMenu;
+class QProxyStyle;
 
 namespace platform {
 
@@ -16,9 +22,41 @@ public:
     QWidget* Widget() noexcept override { return this; }
     void RequestPaint(bool) noexcept override { update(); }
     bool PaintIfPending() noexcept override;
+    // Commands may close the frame from inside a menu or toolbar signal, so
+    // the widgets go once control is back in the event loop.
+    void Destroy() noexcept override;
+
+    // Builds the menu bar from the menu's item list. Before a pop-up opens,
+    // each of its items is enabled and checked as its command's route says;
+    // the File pop-up's recent-file placeholder is replaced by the entries
+    // of the application's recent-file list. A highlighted item (enabled or
+    // not) shows its prompt in the frame's message pane.
+    void InstallMenu(const MenuResource& menu);
+    // One window-wide shortcut per entry; a shortcut runs its command only
+    // while the command's route enables it.
+    void InstallAccelerators(const AccelResource& accelerators);
+
+    // Sends command nID to the frame, then brings the bars up to date once
+    // the frame is idle again.
+    void RunCommand(UINT nID);
+    // Coalesced: any number of requests before the event loop runs again
+    // make one update of the bars.
+    void RequestIdleUpdate();
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
+    bool event(QEvent* pEvent) override;
+
+private:
+    QMenu* AddPopup(QMenu* pParent, const MenuItemTemplate& item);
+    // Adds items from index i on, up to and including the one with MF_END.
+    void AddItems(QMenu* pMenu, std::span<const MenuItemTemplate> items, std::size_t& i);
+    void UpdateMenu(QMenu* pMenu);
+    void UpdateRecentFiles(QMenu* pMenu);
+    void ShowPrompt(QAction* pAction);
+
+    QProxyStyle* m_pMenuStyle = nullptr;
+    bool m_bIdleUpdatePending = false;
 };
 
 }  // namespace platform

@@ -1,0 +1,17 @@
+// Internal: the keyboard's lock states as the window system holds them.
+#pragma once
+
+namespace platform {
+
+struct KeyboardLocks {
+    bool bKnown = false;  // false: the window system could not be asked
+    bool bCaps = false;
+    bool bNum = false;
+    bool bScroll = false;
+};
+
+// Reads the Caps, Num and Scroll Lock indicators of the core keyboard (X11
+// keyboard extension); bKnown false on any other window system.
+KeyboardLocks ReadKeyboardLocks() noexcept;
+
+}  // namespace platform

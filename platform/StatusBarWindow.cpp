@@ -1,0 +1,94 @@
+#include "StatusBarWindow.h"
+
+#include "AfxRes.h"
+#include "KeyboardLocks.h"
+#include "Resources.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+
+namespace platform {
+
+StatusBarWindow::StatusBarWindow(CWnd* pWnd, QWidget* pParent) : QStatusBar(pParent), HWND__(pWnd) {
+    // Lock keys change state on key presses, in this window or (while it
+    // was inactive) in others; key events and activation are when to look.
+    qApp->installEventFilter(this);
+}
+
+StatusBarWindow::~StatusBarWindow() { Detach(); }
+
+bool StatusBarWindow::PaintIfPending() noexcept {
+    repaint();
+    return true;
+}
+
+void StatusBarWindow::SetPanes(const std::vector<UINT>& ids) {
+    for (const Pane& pane : m_panes) {
+        removeWidget(pane.pLabel);
+        delete pane.pLabel;
+    }
+    m_panes.clear();
+    for (UINT nID : ids) {
+        auto* pLabel = new QLabel(this);
+        pLabel->setFrameShape(QFrame::Panel);
+        pLabel->setFrameShadow(QFrame::Sunken);
+        pLabel->setTextFormat(Qt::PlainText);
+        if (nID == ID_SEPARATOR) {
+            pLabel->setMinimumWidth(1);
+            addWidget(pLabel, 1);
+        } else {
+            // As wide as the text it shows when on, so that switching a
+            // lock never moves the other panes.
+            const QString text = QString::fromUtf8(AfxLoadString(nID));
+            const int nWidth = pLabel->fontMetrics().horizontalAdvance(text) + 2 * pLabel->frameWidth() + 8;
+            pLabel->setFixedWidth(nWidth);
+            pLabel->setAlignment(Qt::AlignCenter);
+            addPermanentWidget(pLabel);
+        }
+        m_panes.push_back({nID, pLabel});
+    }
+    UpdateIndicators();
+}
+
+UINT StatusBarWindow::PaneID(int nIndex) const noexcept {
+    return nIndex >= 0 && nIndex < PaneCount() ? m_panes[static_cast<std::size_t>(nIndex)].nID : 0;
+}
+
+void StatusBarWindow::SetPaneText(int nIndex, const QString& text) {
+    if (nIndex >= 0 && nIndex < PaneCount()) m_panes[static_cast<std::size_t>(nIndex)].pLabel->setText(text);
+}
+
+QString StatusBarWindow::PaneText(int nIndex) const {
+    return nIndex >= 0 && nIndex < PaneCount() ? m_panes[static_cast<std::size_t>(nIndex)].pLabel->text() : QString();
+}
+
+void StatusBarWindow::UpdateIndicators() {
+    const KeyboardLocks locks = ReadKeyboardLocks();
+    for (const Pane& pane : m_panes) {
+        bool bOn = false;
+        if (pane.nID == ID_INDICATOR_CAPS) bOn = locks.bCaps;
+        else if (pane.nID == ID_INDICATOR_NUM) bOn = locks.bNum;
+        else if (pane.nID == ID_INDICATOR_SCRL) bOn = locks.bScroll;
+        else continue;
+        pane.pLabel->setText(bOn ? QString::fromUtf8(AfxLoadString(pane.nID)) : QString());
+    }
+}
+
+bool StatusBarWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    switch (pEvent->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ApplicationActivate:
+    case QEvent::WindowActivate:
+    case QEvent::FocusIn:
+        if (!m_panes.empty()) UpdateIndicators();
+        break;
+    default:
+        break;
+    }
+    return QStatusBar::eventFilter(pWatched, pEvent);
+}
+
+}  // namespace platform
