@@ -1,9 +1,20 @@
 #include "CDocument.h"
 
+#include "AfxRes.h"
+#include "CArchive.h"
+#include "CFile.h"
+#include "CFrameWnd.h"
+#include "CRecentFileList.h"
 #include "CView.h"
+#include "CWinApp.h"
+#include "CommonDialogs.h"
 
 constinit const CRuntimeClass CDocument::s_runtimeClass{"CDocument", &CCmdTarget::s_runtimeClass, nullptr};
-constinit const MessageMap CDocument::s_messageMap{&CCmdTarget::s_messageMap, {}};
+constinit const MessageEntry CDocument::s_messageEntries[] = {
+    OnCommand<ID_FILE_SAVE, &CDocument::OnFileSave>(),
+    OnCommand<ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs>(),
+};
+constinit const MessageMap CDocument::s_messageMap{&CCmdTarget::s_messageMap, s_messageEntries};
 
 CDocument::~CDocument() {
     if (m_pView != nullptr) m_pView->m_pDocument = nullptr;
@@ -22,24 +33,81 @@ void CDocument::RemoveView(CView* pView) noexcept {
     m_pView = nullptr;
 }
 
-void CDocument::SetTitle(const std::string& strTitle) { m_strTitle = strTitle; }
+void CDocument::SetTitle(const std::string& strTitle) {
+    m_strTitle = strTitle;
+    if (m_pView != nullptr) {
+        if (CFrameWnd* pFrame = m_pView->GetParentFrame()) pFrame->OnUpdateFrameTitle();
+    }
+}
 
-void CDocument::SetPathName(const std::string& strPathName, bool) {
-    m_strPathName = strPathName;
-    const std::size_t slash = strPathName.find_last_of('/');
-    SetTitle(slash == std::string::npos ? strPathName : strPathName.substr(slash + 1));
+void CDocument::SetPathName(const std::string& strPathName, bool bAddToMRU) {
+    m_strPathName = CRecentFileList::NormalisePath(strPathName);
+    const std::size_t nSlash = m_strPathName.find_last_of('/');
+    SetTitle(nSlash == std::string::npos ? m_strPathName : m_strPathName.substr(nSlash + 1));
+    if (bAddToMRU) {
+        if (CWinApp* pApp = AfxGetApp()) pApp->AddToRecentFileList(m_strPathName);
+    }
 }
 
 BOOL CDocument::OnNewDocument() {
+    DeleteContents();
     m_strPathName.clear();
-    m_bModified = false;
+    SetModifiedFlag(false);
     return TRUE;
 }
 
-BOOL CDocument::OnOpenDocument(const char*) { return TRUE; }
-BOOL CDocument::OnSaveDocument(const char*) { return TRUE; }
+BOOL CDocument::OnOpenDocument(const char* lpszPathName) {
+    CFile file;
+    std::string strReason;
+    if (!file.Open(lpszPathName, CFile::modeRead, &strReason)) {
+        platform::ReportError(platform::FileErrorText(platform::FileError::Open, lpszPathName, strReason));
+        return FALSE;
+    }
+    DeleteContents();
+    SetModifiedFlag(false);
+    CArchive ar(&file, CArchive::load);
+    Serialize(ar);
+    return TRUE;
+}
+
+BOOL CDocument::OnSaveDocument(const char* lpszPathName) {
+    CFile file;
+    std::string strReason;
+    if (!file.Open(lpszPathName, CFile::modeWrite | CFile::modeCreate, &strReason)) {
+        platform::ReportError(platform::FileErrorText(platform::FileError::Save, lpszPathName, strReason));
+        return FALSE;
+    }
+    {
+        CArchive ar(&file, CArchive::store);
+        Serialize(ar);
+    }
+    if (!file.Close(&strReason)) {
+        platform::ReportError(platform::FileErrorText(platform::FileError::Save, lpszPathName, strReason));
+        return FALSE;
+    }
+    SetModifiedFlag(false);
+    return TRUE;
+}
+
 void CDocument::Serialize(CArchive&) {}
 
-void CDocument::UpdateAllViews() noexcept {
-    if (m_pView != nullptr) m_pView->Invalidate(FALSE);
+BOOL CDocument::DoSave(const char* lpszPathName, BOOL bReplace) {
+    std::string strPath = lpszPathName ? lpszPathName : "";
+    if (strPath.empty()) {
+        // Proposes the current file, or the title for an untitled document.
+        const std::string strProposal = m_strPathName.empty() ? m_strTitle : m_strPathName;
+        strPath = platform::PromptFileName(platform::FileDialogKind::SaveAs, strProposal);
+        if (strPath.empty()) return FALSE;
+    }
+    if (!OnSaveDocument(strPath.c_str())) return FALSE;
+    if (bReplace) SetPathName(strPath);
+    return TRUE;
+}
+
+void CDocument::OnFileSave() { DoSave(m_strPathName.c_str()); }
+
+void CDocument::OnFileSaveAs() { DoSave(nullptr); }
+
+void CDocument::UpdateAllViews(CView* pSender) noexcept {
+    if (m_pView != nullptr && m_pView != pSender) m_pView->Invalidate(FALSE);
 }

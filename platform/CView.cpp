@@ -30,6 +30,7 @@ BOOL CView::Create(CWnd* pParentWnd, UINT nID, CCreateContext* pContext, int cx,
     cs.cy = cy;
     cs.style = pParentWidget ? (WS_CHILD | WS_VISIBLE) : WS_OVERLAPPED;
     if (!PreCreateWindow(cs)) return FALSE;
+    m_pParentFrame = dynamic_cast<CFrameWnd*>(pParentWnd);
 
     auto* pWindow = new platform::ViewWindow(this, nullptr);
     m_hWnd = pWindow;

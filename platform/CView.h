@@ -24,6 +24,8 @@ public:
     BOOL Create(CWnd* pParentWnd, UINT nID, CCreateContext* pContext, int cx = 0, int cy = 0);
 
     CDocument* GetDocument() const noexcept { return m_pDocument; }
+    // The frame whose client window this view is; null for a top-level view.
+    CFrameWnd* GetParentFrame() const noexcept { return m_pParentFrame; }
 
     // Routes a command to the view's own maps, then to its document's.
     bool OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;
@@ -48,4 +50,5 @@ protected:
 private:
     friend class CDocument;
     CDocument* m_pDocument = nullptr;
+    CFrameWnd* m_pParentFrame = nullptr;
 };

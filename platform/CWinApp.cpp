@@ -1,25 +1,118 @@
 #include "CWinApp.h"
 
+#include "AfxRes.h"
+#include "CCommandLineInfo.h"
+#include "CDocTemplate.h"
+#include "CRecentFileList.h"
 #include "CWnd.h"
+#include "CommonDialogs.h"
+#include "Resources.h"
+#include "StartupProbe.h"
+#include "UiFont.h"
+#include "WinUser.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QSettings>
 #include <QSurfaceFormat>
-#include <memory>
+#include <QTranslator>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace platform {
+
+// The per-user settings store: an INI file beneath the registry key and
+// the application's name in the user's configuration directory. Only this
+// user's file is read (no system-wide fallbacks).
+class SettingsStore {
+public:
+    SettingsStore(const char* lpszKey, const char* lpszAppName)
+        : m_settings(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(lpszKey),
+                     QString::fromUtf8(lpszAppName)) {
+        m_settings.setFallbacksEnabled(false);
+    }
+
+    static QString Key(const char* lpszSection, const char* lpszEntry) {
+        return QString::fromUtf8(lpszSection) + QLatin1Char('/') + QString::fromUtf8(lpszEntry);
+    }
+
+    QSettings m_settings;
+};
+
+}  // namespace platform
 
 constinit const CRuntimeClass CWinApp::s_runtimeClass{"CWinApp", &CCmdTarget::s_runtimeClass, nullptr};
-constinit const MessageMap CWinApp::s_messageMap{&CCmdTarget::s_messageMap, {}};
+constinit const MessageEntry CWinApp::s_messageEntries[] = {
+    OnCommand<ID_APP_EXIT, &CWinApp::OnAppExit>(),
+    OnCommandRange<ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, &CWinApp::OnOpenRecentFile>(),
+    OnUpdateCommandRange<ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, &CWinApp::OnUpdateRecentFileMenu>(),
+};
+constinit const MessageMap CWinApp::s_messageMap{&CCmdTarget::s_messageMap, s_messageEntries};
 
 namespace {
 
 CWinApp* g_pApp = nullptr;
 int g_argc = 0;
+char** g_argv = nullptr;
 std::unique_ptr<QApplication> g_pQtApp;
+std::unique_ptr<QTranslator> g_pTranslator;
+
+// Qt's own dialogs speak Japanese whatever the environment's locale says;
+// the user interface is Japanese throughout.
+void SetUpLanguage(QApplication& app) {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    auto pTranslator = std::make_unique<QTranslator>();
+    if (pTranslator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(pTranslator.get());
+        g_pTranslator = std::move(pTranslator);
+    }
+    QFont font = app.font();
+    font.setFamilies(platform::JapaneseUiFamilies());
+    app.setFont(font);
+}
+
+std::string VersionText() {
+    std::string strName(AfxLoadString(AFX_IDS_APP_TITLE));
+    if (strName.empty()) strName = "Kestrova";
+    const ResourceModule* pModule = AfxGetResourceModule();
+    if (pModule == nullptr || pModule->version == nullptr) return strName;
+    const WORD* v = pModule->version->fileVersion;
+    char szVersion[64];
+    std::snprintf(szVersion, sizeof szVersion, " %u.%u.%u.%u", v[0], v[1], v[2], v[3]);
+    return strName + szVersion;
+}
+
+void PrintHelp(const char* pszProgram) {
+    std::printf(
+        "%s\n"
+        "使い方: %s [オプション] [ファイル]\n"
+        "\n"
+        "  ファイル       開くファイル (省略すると新しい無題のドキュメント)\n"
+        "  -h, --help     この説明を表示して終了します\n"
+        "  --version      バージョンを表示して終了します\n"
+        "  --             これより後の引数はすべてファイル名として扱います\n",
+        VersionText().c_str(), pszProgram);
+}
+
+const char* ProgramName(int argc, char** argv) {
+    if (argc < 1 || argv[0] == nullptr) return "kestrova";
+    const char* pszSlash = std::strrchr(argv[0], '/');
+    return pszSlash ? pszSlash + 1 : argv[0];
+}
 
 }  // namespace
 
 CWinApp::CWinApp(const char* lpszAppName) noexcept : m_pszAppName(lpszAppName) { g_pApp = this; }
 
 CWinApp::~CWinApp() {
+    // Documents go before the application they belong to.
+    m_templates.clear();
     if (g_pApp == this) g_pApp = nullptr;
 }
 
@@ -27,7 +120,148 @@ BOOL CWinApp::InitInstance() { return TRUE; }
 
 int CWinApp::Run() { return QApplication::exec(); }
 
-int CWinApp::ExitInstance() { return 0; }
+int CWinApp::ExitInstance() {
+    SaveStdProfileSettings();
+    return 0;
+}
+
+void CWinApp::SetRegistryKey(const char* lpszRegistryKey) {
+    if (lpszRegistryKey == nullptr || *lpszRegistryKey == '\0') return;
+    m_pszRegistryKey = lpszRegistryKey;
+    if (m_pszAppName == nullptr) {
+        m_strAppName = AfxLoadString(AFX_IDS_APP_TITLE);
+        m_pszAppName = m_strAppName.c_str();
+    }
+    m_pSettings = std::make_unique<platform::SettingsStore>(lpszRegistryKey, m_pszAppName);
+}
+
+void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
+    m_pRecentFileList.reset();
+    if (nMaxMRU == 0) return;
+    const int nSize = static_cast<int>(std::min<UINT>(nMaxMRU, ID_FILE_MRU_FILE16 - ID_FILE_MRU_FILE1 + 1));
+    m_pRecentFileList = std::make_unique<CRecentFileList>(ID_FILE_MRU_FILE1, "Recent File List", "File%d", nSize);
+    m_pRecentFileList->ReadList();
+}
+
+bool CWinApp::SaveStdProfileSettings() { return m_pRecentFileList == nullptr || m_pRecentFileList->WriteList(); }
+
+std::string CWinApp::GetProfileString(const char* lpszSection, const char* lpszEntry, const char* lpszDefault) const {
+    const std::string strDefault = lpszDefault ? lpszDefault : "";
+    if (m_pSettings == nullptr || lpszSection == nullptr || lpszEntry == nullptr) return strDefault;
+    const QVariant value = m_pSettings->m_settings.value(platform::SettingsStore::Key(lpszSection, lpszEntry));
+    if (!value.isValid()) return strDefault;
+    // An unquoted comma in a hand-edited file makes the INI reader split
+    // the value into a list; the text as written is what was meant.
+    const QString text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
+                                                                    : value.toString();
+    return QFile::encodeName(text).toStdString();
+}
+
+bool CWinApp::WriteProfileString(const char* lpszSection, const char* lpszEntry, const char* lpszValue) {
+    if (m_pSettings == nullptr || lpszSection == nullptr || lpszEntry == nullptr) return false;
+    QSettings& settings = m_pSettings->m_settings;
+    const QString key = platform::SettingsStore::Key(lpszSection, lpszEntry);
+    if (lpszValue == nullptr) {
+        settings.remove(key);
+    } else {
+        settings.setValue(key, QFile::decodeName(lpszValue));
+    }
+    settings.sync();
+    return settings.status() != QSettings::AccessError;
+}
+
+bool CWinApp::WriteProfileSection(const char* lpszSection,
+                                  const std::vector<std::pair<std::string, std::string>>& entries) {
+    if (m_pSettings == nullptr || lpszSection == nullptr) return false;
+    QSettings& settings = m_pSettings->m_settings;
+    const QString section = QString::fromUtf8(lpszSection);
+    settings.remove(section);
+    for (const auto& [strEntry, strValue] : entries) {
+        settings.setValue(section + QLatin1Char('/') + QString::fromUtf8(strEntry), QFile::decodeName(strValue.c_str()));
+    }
+    settings.sync();
+    // A format error of the file as read does not stop the new contents from being written.
+    return settings.status() != QSettings::AccessError;
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
+    if (pTemplate != nullptr) m_templates.emplace_back(pTemplate);
+}
+
+CDocTemplate* CWinApp::GetFirstDocTemplate() const noexcept {
+    return m_templates.empty() ? nullptr : m_templates.front().get();
+}
+
+CDocument* CWinApp::OpenDocumentFile(const char* lpszFileName) {
+    CDocTemplate* pTemplate = GetFirstDocTemplate();
+    if (pTemplate == nullptr || lpszFileName == nullptr) return nullptr;
+    return pTemplate->OpenDocumentFile(lpszFileName);
+}
+
+void CWinApp::AddToRecentFileList(const std::string& strPathName) {
+    if (m_pRecentFileList != nullptr) m_pRecentFileList->Add(strPathName);
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) { rCmdInfo.ParseArguments(g_argc, g_argv); }
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
+    if (rCmdInfo.m_bShowHelp || rCmdInfo.m_bShowVersion) {
+        // AfxWinMain answers these before start-up; an application that
+        // parses on its own still gets the answer, and no window.
+        if (rCmdInfo.m_bShowHelp) PrintHelp(ProgramName(g_argc, g_argv));
+        if (rCmdInfo.m_bShowVersion && !rCmdInfo.m_bShowHelp) std::printf("%s\n", VersionText().c_str());
+        std::fflush(stdout);
+        return FALSE;
+    }
+    if (rCmdInfo.HasError()) {
+        platform::ReportError(rCmdInfo.m_strError + "\n使い方は --help で表示されます。");
+        return FALSE;
+    }
+    switch (rCmdInfo.m_nShellCommand) {
+        case CCommandLineInfo::FileNew:
+            // Through the command maps, so the application's own New runs.
+            if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr)) OnFileNew();
+            return m_pMainWnd != nullptr;
+        case CCommandLineInfo::FileOpen:
+            return OpenDocumentFile(rCmdInfo.m_strFileName.c_str()) != nullptr && m_pMainWnd != nullptr;
+        case CCommandLineInfo::FileNothing:
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void CWinApp::OnFileNew() {
+    if (CDocTemplate* pTemplate = GetFirstDocTemplate()) pTemplate->OpenDocumentFile(nullptr);
+}
+
+void CWinApp::OnFileOpen() {
+    const std::string strPath = platform::PromptFileName(platform::FileDialogKind::Open, {});
+    if (!strPath.empty()) OpenDocumentFile(strPath.c_str());
+}
+
+void CWinApp::OnAppExit() {
+    if (m_pMainWnd != nullptr) {
+        m_pMainWnd->SendMessage(WM_CLOSE);
+    } else {
+        QCoreApplication::quit();
+    }
+}
+
+void CWinApp::OnOpenRecentFile(UINT nID) {
+    if (m_pRecentFileList == nullptr) return;
+    const int nIndex = static_cast<int>(nID - m_pRecentFileList->m_nStart);
+    if (nIndex < 0 || nIndex >= m_pRecentFileList->GetSize()) return;
+    const std::string strPath = (*m_pRecentFileList)[nIndex];
+    if (OpenDocumentFile(strPath.c_str()) != nullptr) return;
+    // The file has gone (or turned unreadable): its entry goes too.
+    if ((*m_pRecentFileList)[nIndex] == strPath) m_pRecentFileList->Remove(nIndex);
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
+    if (pCmdUI == nullptr) return;
+    const int nIndex = m_pRecentFileList ? static_cast<int>(pCmdUI->m_nID - m_pRecentFileList->m_nStart) : -1;
+    pCmdUI->Enable(m_pRecentFileList != nullptr && nIndex >= 0 && nIndex < m_pRecentFileList->GetSize());
+}
 
 CWinApp* AfxGetApp() noexcept { return g_pApp; }
 
@@ -46,21 +280,77 @@ bool AfxWinInit(int argc, char** argv) {
     format.setDepthBufferSize(24);
     QSurfaceFormat::setDefaultFormat(format);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false);
+    // The toolkit takes its own options out of argv; what is left is the
+    // application's command line.
     g_argc = argc;
+    g_argv = argv;
     g_pQtApp = std::make_unique<QApplication>(g_argc, argv);
+    SetUpLanguage(*g_pQtApp);
     return true;
 }
 
 int AfxWinMain(int argc, char** argv) {
     CWinApp* pApp = AfxGetApp();
-    if (pApp == nullptr || !AfxWinInit(argc, argv)) return 1;
-    int nResult = 1;
-    if (pApp->InitInstance()) {
-        pApp->Run();
-        nResult = pApp->ExitInstance();
-    } else {
+    if (pApp == nullptr) return 1;
+    {
+        // Answered before the window system is touched, so they work
+        // without a display.
+        CCommandLineInfo cmdInfo;
+        cmdInfo.ParseArguments(argc, argv);
+        if (cmdInfo.m_bShowHelp) {
+            PrintHelp(ProgramName(argc, argv));
+            return 0;
+        }
+        if (cmdInfo.m_bShowVersion) {
+            std::printf("%s\n", VersionText().c_str());
+            return 0;
+        }
+    }
+    if (pApp->m_pszAppName == nullptr) {
+        pApp->m_strAppName = AfxLoadString(AFX_IDS_APP_TITLE);
+        pApp->m_pszAppName = pApp->m_strAppName.c_str();
+    }
+    if (!AfxWinInit(argc, argv)) return 1;
+    if (!pApp->InitInstance()) {
         if (pApp->m_pMainWnd != nullptr) pApp->m_pMainWnd->DestroyWindow();
         pApp->ExitInstance();
+        return 1;
     }
-    return nResult;
+    pApp->Run();
+    // The loop can also end with the main window still there (quit()).
+    if (pApp->m_pMainWnd != nullptr) pApp->m_pMainWnd->DestroyWindow();
+    return pApp->ExitInstance();
 }
+
+namespace platform {
+
+const QStringList& JapaneseUiFamilies() {
+    // Naming the families explicitly keeps text layout from asking
+    // fontconfig for a fallback for every Japanese string.
+    static const QStringList s_families{QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
+                                        QStringLiteral("Noto Sans CJK JP")};
+    return s_families;
+}
+
+void NoteFrameSwapped() noexcept {
+    static bool s_bSeen = false;
+    if (s_bSeen) return;
+    s_bSeen = true;
+    const char* pszMode = std::getenv("KESTROVA_FIRST_FRAME");
+    if (pszMode == nullptr || *pszMode == '\0') return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::printf("first-frame %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fflush(stdout);
+    if (std::strcmp(pszMode, "close") == 0) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [] {
+                CWinApp* pApp = AfxGetApp();
+                if (pApp != nullptr && pApp->m_pMainWnd != nullptr) pApp->m_pMainWnd->SendMessage(WM_CLOSE);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+}  // namespace platform

@@ -1,16 +1,32 @@
-// The application object: start-up protocol, message loop and the last
-// route of every command.
+// The application object: start-up protocol, message loop, the per-user
+// settings store, the document templates, the recent-file list and the
+// last route of every command.
 #pragma once
 
 #include "CCmdTarget.h"
 
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 class CWnd;
+class CDocument;
+class CDocTemplate;
+class CRecentFileList;
+class CCommandLineInfo;
+
+namespace platform {
+class SettingsStore;
+}
 
 class CWinApp : public CCmdTarget {
 public:
     static const CRuntimeClass s_runtimeClass;
     static const MessageMap s_messageMap;
 
+    // Without a name the application takes it from string AFX_IDS_APP_TITLE
+    // when the framework starts (AfxWinMain).
     explicit CWinApp(const char* lpszAppName = nullptr) noexcept;
     ~CWinApp() override;
 
@@ -22,16 +38,76 @@ public:
     virtual BOOL InitInstance();
     // Runs the message loop until the main window closes; gives the exit code.
     virtual int Run();
+    // Called once at the end (also after a failed InitInstance): writes the
+    // recent-file list back to the settings store.
     virtual int ExitInstance();
 
+    // Names the settings store: per user, beneath lpszRegistryKey and the
+    // application's name. In this port it is an INI file,
+    // $XDG_CONFIG_HOME/<key>/<application name>.ini (~/.config when unset).
+    void SetRegistryKey(const char* lpszRegistryKey);
+    // Reads the standard settings: a recent-file list of at most nMaxMRU
+    // entries (0: none).
+    void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    // Writes them back; false when the store cannot be written.
+    bool SaveStdProfileSettings();
+
+    // The settings store. Before SetRegistryKey nothing is kept: reads give
+    // the default and writes fail. A store that cannot be read or written
+    // (corrupt file, read-only directory) behaves the same way.
+    std::string GetProfileString(const char* lpszSection, const char* lpszEntry, const char* lpszDefault = "") const;
+    bool WriteProfileString(const char* lpszSection, const char* lpszEntry, const char* lpszValue);
+    // Replaces a whole section by these entries and writes the store out.
+    bool WriteProfileSection(const char* lpszSection, const std::vector<std::pair<std::string, std::string>>& entries);
+
+    // Takes ownership of the template.
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    CDocTemplate* GetFirstDocTemplate() const noexcept;
+
+    // Opens a file through the first template; null when it cannot.
+    virtual CDocument* OpenDocumentFile(const char* lpszFileName);
+    virtual void AddToRecentFileList(const std::string& strPathName);
+    // The recent-file list, or null before LoadStdProfileSettings.
+    CRecentFileList* GetRecentFileList() const noexcept { return m_pRecentFileList.get(); }
+
+    // The standard parser: fills rCmdInfo from the process's arguments
+    // (those the toolkit did not take).
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    // The standard processor: no file, New; a file, open it as Open does.
+    // A command-line error is reported. False when nothing could be done.
+    BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+
+    // Standard handlers. OnFileNew and OnFileOpen are mapped by the
+    // application's own map; the others by this class's.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnAppExit();
+    void OnOpenRecentFile(UINT nID);
+    void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+
     const char* m_pszAppName = nullptr;
+    const char* m_pszRegistryKey = nullptr;
     CWnd* m_pMainWnd = nullptr;
+
+private:
+    friend int AfxWinMain(int argc, char** argv);
+    static const MessageEntry s_messageEntries[];
+
+    std::string m_strAppName;
+    std::unique_ptr<platform::SettingsStore> m_pSettings;
+    std::unique_ptr<CRecentFileList> m_pRecentFileList;
+    std::vector<std::unique_ptr<CDocTemplate>> m_templates;
 };
 
 CWinApp* AfxGetApp() noexcept;
 
 // Creates the toolkit's application object (after fixing the default
-// OpenGL surface format, so no fallback to OpenGL ES can happen). Idempotent.
+// OpenGL surface format, so no fallback to OpenGL ES can happen), loads the
+// toolkit's Japanese translations and sets a Japanese user-interface font.
+// Idempotent.
 bool AfxWinInit(int argc, char** argv);
-// The framework's main routine: AfxWinInit, InitInstance, Run.
+// The framework's main routine. --help and --version are answered on
+// standard output before any window system is touched (exit status 0);
+// otherwise AfxWinInit, InitInstance, Run, ExitInstance. The exit status is
+// non-zero when InitInstance fails.
 int AfxWinMain(int argc, char** argv);

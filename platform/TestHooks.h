@@ -31,6 +31,8 @@ enum class Event {
     SwapBuffers,
     Paint,
     DefaultProcessing,
+    MessageBox,  // a framework error message (shown or suppressed)
+    FileDialog,  // a file dialog was asked for (shown, answered or suppressed)
 };
 
 struct LoggedEvent {
@@ -43,6 +45,11 @@ std::size_t EventCount() noexcept;
 LoggedEvent EventAt(std::size_t i) noexcept;
 void ClearEvents() noexcept;
 int CountEvents(Event event, UINT nMessage = 0) noexcept;
+
+// File dialogs take queued answers first, oldest first, instead of showing;
+// an empty answer is a cancel.
+void QueueFileDialogAnswer(const char* lpszPath);
+void ClearFileDialogAnswers() noexcept;
 
 // Processes pending window-system and posted events, as the message loop would.
 void PumpEvents() noexcept;

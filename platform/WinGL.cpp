@@ -1,5 +1,6 @@
 #include "WinGL.h"
 
+#include "StartupProbe.h"
 #include "WindowHost.h"
 
 #include <QOpenGLContext>
@@ -67,6 +68,7 @@ BOOL SwapBuffers(HDC hDC) noexcept {
     if (pContext == nullptr || pContext->surface() != hDC->m_pSurface || !hDC->m_pSurface->isExposed()) return FALSE;
     platform::LogEvent(platform::testing::Event::SwapBuffers);
     pContext->swapBuffers(hDC->m_pSurface);
+    platform::NoteFrameSwapped();
     return TRUE;
 }
 

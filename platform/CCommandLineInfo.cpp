@@ -1,0 +1,45 @@
+#include "CCommandLineInfo.h"
+
+#include <cstring>
+
+void CCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL) {
+    if (pszParam == nullptr) return;
+    if (bFlag) {
+        if (std::strcmp(pszParam, "help") == 0 || std::strcmp(pszParam, "h") == 0) {
+            m_bShowHelp = true;
+        } else if (std::strcmp(pszParam, "version") == 0) {
+            m_bShowVersion = true;
+        } else if (m_strError.empty()) {
+            m_strError = std::string("不明なオプションです: ") + pszParam;
+        }
+        return;
+    }
+    if (m_nShellCommand == FileOpen) {
+        if (m_strError.empty()) m_strError = "開くファイルは 1 つだけ指定できます。";
+        return;
+    }
+    if (*pszParam == '\0') {
+        if (m_strError.empty()) m_strError = "ファイル名が空です。";
+        return;
+    }
+    m_nShellCommand = FileOpen;
+    m_strFileName = pszParam;
+}
+
+void CCommandLineInfo::ParseArguments(int argc, const char* const* argv) {
+    bool bSwitches = true;
+    for (int i = 1; i < argc; ++i) {
+        const char* pszArg = argv[i];
+        if (pszArg == nullptr) continue;
+        const BOOL bLast = i == argc - 1;
+        if (bSwitches && std::strcmp(pszArg, "--") == 0) {
+            bSwitches = false;
+            continue;
+        }
+        if (bSwitches && pszArg[0] == '-' && pszArg[1] != '\0') {
+            ParseParam(pszArg + (pszArg[1] == '-' ? 2 : 1), TRUE, bLast);
+        } else {
+            ParseParam(pszArg, FALSE, bLast);
+        }
+    }
+}

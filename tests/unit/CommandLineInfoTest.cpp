@@ -1,0 +1,63 @@
+// The standard command-line parser: switches, file names and the errors a
+// start-up must refuse.
+#include <CCommandLineInfo.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Row {
+    const char* name;
+    std::vector<const char*> args;  // without the program name
+    CCommandLineInfo::ShellCommand command;
+    const char* file;
+    bool help;
+    bool version;
+    bool error;
+};
+
+CCommandLineInfo Parse(const std::vector<const char*>& args) {
+    std::vector<const char*> argv{"kestrova"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    CCommandLineInfo info;
+    info.ParseArguments(static_cast<int>(argv.size()), argv.data());
+    return info;
+}
+
+TEST(CommandLineInfoTest, ParsesTheStandardForms) {
+    using C = CCommandLineInfo;
+    const Row rows[] = {
+        {"no argument: new document", {}, C::FileNew, "", false, false, false},
+        {"one path: open it", {"/tmp/a.txt"}, C::FileOpen, "/tmp/a.txt", false, false, false},
+        {"relative path kept as given", {"dir/b"}, C::FileOpen, "dir/b", false, false, false},
+        {"lone dash is a file", {"-"}, C::FileOpen, "-", false, false, false},
+        {"--help", {"--help"}, C::FileNew, "", true, false, false},
+        {"-h", {"-h"}, C::FileNew, "", true, false, false},
+        {"--version", {"--version"}, C::FileNew, "", false, true, false},
+        {"switch after the file", {"a", "--version"}, C::FileOpen, "a", false, true, false},
+        {"after -- a dash name is a file", {"--", "--help"}, C::FileOpen, "--help", false, false, false},
+        {"unknown switch", {"--frobnicate"}, C::FileNew, "", false, false, true},
+        {"unknown short switch", {"-x", "a"}, C::FileOpen, "a", false, false, true},
+        {"two paths", {"a", "b"}, C::FileOpen, "a", false, false, true},
+        {"empty path", {""}, C::FileNew, "", false, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CCommandLineInfo info = Parse(row.args);
+        EXPECT_EQ(info.m_nShellCommand, row.command);
+        EXPECT_EQ(info.m_strFileName, row.file);
+        EXPECT_EQ(info.m_bShowHelp, row.help);
+        EXPECT_EQ(info.m_bShowVersion, row.version);
+        EXPECT_EQ(info.HasError(), row.error) << info.m_strError;
+    }
+}
+
+TEST(CommandLineInfoTest, ErrorNamesTheOffendingSwitch) {
+    const CCommandLineInfo info = Parse({"--frobnicate"});
+    EXPECT_NE(info.m_strError.find("frobnicate"), std::string::npos) << info.m_strError;
+}
+
+}  // namespace

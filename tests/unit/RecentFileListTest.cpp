@@ -1,0 +1,213 @@
+// The recent-file list: order, limit, one entry per file, and its round
+// trip through the per-user settings store, also when that store has been
+// edited by hand or cannot be written.
+#include <CRecentFileList.h>
+#include <CWinApp.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UINT kFirstCommand = 57616;
+constexpr const char* kSection = "Recent File List";
+
+// One temporary configuration home for the binary: the store's location
+// is fixed the first time it is used.
+const fs::path& ConfigHome() {
+    static const fs::path s_home = [] {
+        char szTemplate[] = "/tmp/kestrova-mru-XXXXXX";
+        const char* pszDir = ::mkdtemp(szTemplate);
+        ::setenv("XDG_CONFIG_HOME", pszDir, 1);
+        return fs::path(pszDir);
+    }();
+    return s_home;
+}
+
+std::vector<std::string> Entries(const CRecentFileList& list) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < list.GetSize(); ++i) entries.push_back(list[i]);
+    return entries;
+}
+
+class RecentFileListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_files = ConfigHome() / ("files-" + std::to_string(++s_nTest));
+        fs::create_directories(m_files);
+        for (const char* name : {"a", "b", "c", "d", "e", "f"}) std::ofstream(m_files / name) << name;
+        // A key of its own per test: a fresh settings file each time.
+        m_strKey = "key-" + std::to_string(s_nTest);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(ConfigHome() / m_strKey, fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+
+    std::string File(const char* name) const { return (m_files / name).string(); }
+    fs::path SettingsFile() const { return ConfigHome() / m_strKey / "Kestrova.ini"; }
+    void WriteSettings(const std::string& strContent) const {
+        fs::create_directories(SettingsFile().parent_path());
+        std::ofstream(SettingsFile(), std::ios::binary) << strContent;
+    }
+    std::string ReadSettings() const {
+        std::ifstream in(SettingsFile(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // A fresh application reading the store, as the next run would.
+    std::vector<std::string> ReadBack() const {
+        CWinApp app("Kestrova");
+        app.SetRegistryKey(m_strKey.c_str());
+        CRecentFileList list(kFirstCommand, kSection, "File%d", 4);
+        list.ReadList();
+        return Entries(list);
+    }
+
+    static inline int s_nTest = 0;
+    fs::path m_files;
+    std::string m_strKey;
+};
+
+TEST_F(RecentFileListTest, AddKeepsMostRecentFirstAtMostFourOncePerFile) {
+    fs::create_symlink(File("a"), m_files / "link-to-a");
+    struct Row {
+        const char* name;
+        std::vector<std::string> added;
+        std::vector<std::string> expected;
+    };
+    const std::string a = File("a"), b = File("b"), c = File("c"), d = File("d"), e = File("e"), f = File("f");
+    const std::string dir = m_files.string();
+    const Row rows[] = {
+        {"most recent first", {a, b, c}, {c, b, a}},
+        {"the oldest falls off past four", {a, b, c, d, e, f}, {f, e, d, c}},
+        {"adding again moves to the top", {a, b, c, a}, {a, c, b}},
+        {"another spelling of the same path", {a, dir + "/./a", dir + "/../" + m_files.filename().string() + "/a"},
+         {a}},
+        {"a symbolic link names the same file", {a, dir + "/link-to-a"}, {dir + "/link-to-a"}},
+        {"a missing file is still listed once", {dir + "/gone", b, dir + "//gone"}, {dir + "/gone", b}},
+        {"empty path ignored", {a, ""}, {a}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CRecentFileList list(kFirstCommand, kSection, "File%d", 4);
+        for (const std::string& path : row.added) list.Add(path);
+        EXPECT_EQ(Entries(list), row.expected);
+        EXPECT_LE(list.GetSize(), list.GetMaxSize());
+    }
+}
+
+TEST_F(RecentFileListTest, RelativePathsBecomeAbsolute) {
+    const fs::path saved = fs::current_path();
+    fs::current_path(m_files);
+    CRecentFileList list(kFirstCommand, kSection, "File%d", 4);
+    list.Add("b");
+    list.Add(File("b"));
+    fs::current_path(saved);
+    EXPECT_EQ(Entries(list), std::vector<std::string>{File("b")});
+}
+
+TEST_F(RecentFileListTest, RemoveDropsOneEntryAndIgnoresOutOfRange) {
+    CRecentFileList list(kFirstCommand, kSection, "File%d", 4);
+    for (const char* name : {"a", "b", "c"}) list.Add(File(name));
+    list.Remove(-1);
+    list.Remove(3);
+    list.Remove(1);
+    EXPECT_EQ(Entries(list), (std::vector<std::string>{File("c"), File("a")}));
+    EXPECT_EQ(list[5], "");
+}
+
+TEST_F(RecentFileListTest, WrittenListIsReadBackInOrder) {
+    {
+        CWinApp app("Kestrova");
+        app.SetRegistryKey(m_strKey.c_str());
+        CRecentFileList list(kFirstCommand, kSection, "File%d", 4);
+        for (const char* name : {"a", "b", "c", "d", "e"}) list.Add(File(name));
+        EXPECT_TRUE(list.WriteList());
+    }
+    EXPECT_EQ(ReadBack(), (std::vector<std::string>{File("e"), File("d"), File("c"), File("b")}));
+    EXPECT_NE(ReadSettings().find("File1=" + File("e")), std::string::npos) << ReadSettings();
+}
+
+TEST_F(RecentFileListTest, HandEditedSettingsAreReadTolerantly) {
+    const std::string a = File("a"), b = File("b"), c = File("c"), d = File("d"), e = File("e");
+    struct Row {
+        const char* name;
+        std::string content;
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {"well formed", "[Recent%20File%20List]\nFile1=" + a + "\nFile2=" + b + "\n", {a, b}},
+        {"more than four entries", "[Recent%20File%20List]\nFile1=" + a + "\nFile2=" + b + "\nFile3=" + c +
+                                       "\nFile4=" + d + "\nFile5=" + e + "\nFile9=" + e + "\n",
+         {a, b, c, d}},
+        {"empty and missing entries", "[Recent%20File%20List]\nFile1=\nFile2=" + b + "\nFile4=" + d + "\n", {b, d}},
+        {"repeated entries", "[Recent%20File%20List]\nFile1=" + a + "\nFile2=" + a + "\nFile3=" + b + "\n", {a, b}},
+        {"relative entries", "[Recent%20File%20List]\nFile1=relative/x\nFile2=" + c + "\n", {c}},
+        {"garbage lines around entries",
+         "\x01\x02 binary junk\nno equals sign here\n[Recent%20File%20List]\n=nokey\nFile1=" + a +
+             "\n%%%%\nFile2=" + b + "\n",
+         {a, b}},
+        {"an unquoted comma stays part of the path", "[Recent%20File%20List]\nFile1=/tmp/one,two\n", {"/tmp/one,two"}},
+        {"an unterminated section header still names it", "[Recent%20File%20List\nFile1=" + a + "\n", {a}},
+        {"empty file", "", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_strKey = std::string("edited-") + std::to_string(&row - rows) + "-" + std::to_string(s_nTest);
+        WriteSettings(row.content);
+        EXPECT_EQ(ReadBack(), row.expected);
+    }
+}
+
+TEST_F(RecentFileListTest, WritingReplacesAHandEditedSection) {
+    WriteSettings("junk line\n[Recent%20File%20List]\nFile1=" + File("a") + "\nFile5=" + File("b") +
+                  "\nFile6=" + File("c") + "\n");
+    {
+        CWinApp app("Kestrova");
+        app.SetRegistryKey(m_strKey.c_str());
+        CRecentFileList list(kFirstCommand, kSection, "File%d", 4);
+        list.ReadList();
+        list.Add(File("d"));
+        EXPECT_TRUE(list.WriteList());
+    }
+    EXPECT_EQ(ReadBack(), (std::vector<std::string>{File("d"), File("a")}));
+    EXPECT_EQ(ReadSettings().find("File5"), std::string::npos) << ReadSettings();
+}
+
+TEST_F(RecentFileListTest, ReadOnlyConfigurationIsReadButNotWritten) {
+    WriteSettings("[Recent%20File%20List]\nFile1=" + File("a") + "\n");
+    fs::permissions(SettingsFile().parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(SettingsFile(), fs::perms::owner_read);
+    if (::access(SettingsFile().c_str(), W_OK) == 0) GTEST_SKIP() << "this user writes read-only files (root)";
+    CWinApp app("Kestrova");
+    app.SetRegistryKey(m_strKey.c_str());
+    CRecentFileList list(kFirstCommand, kSection, "File%d", 4);
+    list.ReadList();
+    EXPECT_EQ(Entries(list), std::vector<std::string>{File("a")});
+    list.Add(File("b"));
+    EXPECT_FALSE(list.WriteList());
+    EXPECT_EQ(Entries(list), (std::vector<std::string>{File("b"), File("a")}));
+    EXPECT_EQ(ReadBack(), std::vector<std::string>{File("a")});
+}
+
+TEST_F(RecentFileListTest, WithoutAStoreNothingIsKept) {
+    CWinApp app("Kestrova");
+    CRecentFileList list(kFirstCommand, kSection, "File%d", 4);
+    list.Add(File("a"));
+    EXPECT_FALSE(list.WriteList());
+    list.ReadList();
+    EXPECT_EQ(list.GetSize(), 0);
+}
+
+}  // namespace
