@@ -200,7 +200,9 @@ void CFrameWnd::OnDestroy() {
     CWinApp* pApp = AfxGetApp();
     if (pApp != nullptr && pApp->m_pMainWnd == this) {
         pApp->m_pMainWnd = nullptr;
-        QCoreApplication::quit();
+        // exit(), not quit(): quit() asks every window to close first, which
+        // would re-enter this destruction through WM_CLOSE.
+        QCoreApplication::exit(0);
     }
 }
 

@@ -243,7 +243,7 @@ void CWinApp::OnAppExit() {
     if (m_pMainWnd != nullptr) {
         m_pMainWnd->SendMessage(WM_CLOSE);
     } else {
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
     }
 }
 
@@ -311,15 +311,20 @@ int AfxWinMain(int argc, char** argv) {
         pApp->m_pszAppName = pApp->m_strAppName.c_str();
     }
     if (!AfxWinInit(argc, argv)) return 1;
-    if (!pApp->InitInstance()) {
-        if (pApp->m_pMainWnd != nullptr) pApp->m_pMainWnd->DestroyWindow();
-        pApp->ExitInstance();
-        return 1;
+    int nResult = 1;
+    if (pApp->InitInstance()) {
+        pApp->Run();
+        nResult = 0;
     }
-    pApp->Run();
     // The loop can also end with the main window still there (quit()).
     if (pApp->m_pMainWnd != nullptr) pApp->m_pMainWnd->DestroyWindow();
-    return pApp->ExitInstance();
+    const int nExitCode = pApp->ExitInstance();
+    if (nResult == 0) nResult = nExitCode;
+    // The toolkit goes while the process is still whole, not among the
+    // static destructors, whose order it cannot rely on.
+    g_pTranslator.reset();
+    g_pQtApp.reset();
+    return nResult;
 }
 
 namespace platform {
