@@ -156,6 +156,7 @@ struct Target {
     int x, y;  // client pixels
     Names expected;
     int nMinHits;
+    int nMaxHits = 38;
 };
 
 struct Face {
@@ -247,8 +248,8 @@ TEST_F(KestrovaPickTest, RightReleasePicksWhatTheGeometrySaysUnderEachCamera) {
          [](KestrovaViewTest&) {},
          {
              {"view centre: diagonal 14 of the front face", 400, 300, Expect({0, L, 14}), 1},
-             {"inside front triangle 4, back triangle 1 behind it", 430, 310, Expect({0, T, 4}), 2},
-             {"inside front triangle 5, back triangle 0 behind it", 370, 290, Expect({0, T, 5}), 2},
+             {"inside front triangle 4, back triangle 1 behind it", 430, 310, Expect({0, T, 4}), 2, 2},
+             {"inside front triangle 5, back triangle 0 behind it", 370, 290, Expect({0, T, 5}), 2, 2},
              {"front corner: vertex 6", 450, 250, Expect({0, P, 6}), 1},
              {"front corner: vertex 4", 350, 350, Expect({0, P, 4}), 1},
          }},
@@ -300,6 +301,7 @@ TEST_F(KestrovaPickTest, RightReleasePicksWhatTheGeometrySaysUnderEachCamera) {
             Select(Expect({}));
             const int nHits = View().PickAt(target.x, target.y);
             EXPECT_GE(nHits, target.nMinHits);
+            EXPECT_LE(nHits, target.nMaxHits);
             EXPECT_EQ(View().Selection(), target.expected);
 
             // The same through the user's path, from an unrelated selection.
