@@ -339,6 +339,17 @@ TEST_F(KestrovaPickTest, PickRegionIsCentredOnTheFlippedClientPoint) {
     EXPECT_EQ(View().Selection(), Expect({0, L, 14}));
 }
 
+TEST(KestrovaViewClass, IsCreatedDynamicallyUnderItsNameBelowTheTrackView) {
+    const CRuntimeClass& rc = CKestrovaView::s_runtimeClass;
+    EXPECT_STREQ(rc.m_lpszClassName, "CKestrovaView");
+    EXPECT_EQ(rc.m_pBaseClass, &COpenGLTrackView::s_runtimeClass);
+    CObject* pObject = rc.CreateObject();
+    ASSERT_NE(pObject, nullptr);
+    EXPECT_EQ(pObject->GetRuntimeClass(), &rc);
+    EXPECT_TRUE(pObject->IsKindOf(&COpenGLBaseView::s_runtimeClass));
+    delete pObject;
+}
+
 TEST_F(KestrovaViewTest, PickLeavesMatricesModesAndStacksAsItFoundThem) {
     View().ApplyRotation(30.0f, 1.0f, 1.0f, 0.0f);
     const auto modelview = Matrix(GL_MODELVIEW_MATRIX);
