@@ -47,7 +47,11 @@ QFont DialogFont(const DialogTemplate& dlgTemplate) {
     if (!family.isEmpty() && QFontDatabase::hasFamily(family)) {
         font.setFamily(family);
     } else {
-        font.setFamilies(JapaneseUiFamilies());
+        // The Windows UI font is proportional; IPA's proportional Gothic is
+        // its closest match, then the application's own font.
+        QStringList families{QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック")};
+        families += JapaneseUiFamilies();
+        font.setFamilies(families);
     }
     if (dlgTemplate.pointSize > 0) font.setPointSize(dlgTemplate.pointSize);
     if (dlgTemplate.weight > 0) font.setWeight(static_cast<QFont::Weight>(qBound(1, int(dlgTemplate.weight), 1000)));

@@ -17,7 +17,8 @@ struct DialogBaseUnits {
     int cy;
 };
 
-// The font a template names, or the Japanese UI font when it is missing.
+// The font a template names, or an installed Japanese UI font of the same
+// kind (proportional) when the system does not have it.
 QFont DialogFont(const DialogTemplate& dlgTemplate);
 DialogBaseUnits BaseUnitsOf(const QFont& font);
 // Dialog units to pixels, rounded to nearest.

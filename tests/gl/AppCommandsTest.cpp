@@ -1,0 +1,427 @@
+// The application as started by its InitInstance, driven through the
+// framework's commands (WM_COMMAND to the main frame, as menus, toolbar and
+// accelerators send them): New, Open, Save, Save As, the recent-file
+// entries and the About box, on the real template, frame, view and document.
+#include <AfxRes.h>
+#include <CDocument.h>
+#include <CFrameWnd.h>
+#include <CKestrovaApp.h>
+#include <CKestrovaDoc.h>
+#include <CKestrovaView.h>
+#include <CRecentFileList.h>
+#include <CSingleDocTemplate.h>
+#include <DialogWindow.h>
+#include <KestrovaResources.h>
+#include <Resource.h>
+#include <TestHooks.h>
+#include <WinUser.h>
+#include <WindowHost.h>
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::testing::CountEvents;
+using platform::testing::Event;
+
+fs::path MakeTempDir(const char* pszPrefix) {
+    std::string strTemplate = std::string("/tmp/") + pszPrefix + "-XXXXXX";
+    return fs::path(::mkdtemp(strTemplate.data()));
+}
+
+struct Picture {
+    std::array<GLfloat, 16> modelView{};
+    std::array<GLfloat, 16> projection{};
+    std::vector<unsigned char> pixels;
+    bool operator==(const Picture&) const = default;
+};
+
+class AppCommandsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_config = MakeTempDir("kestrova-app-config");
+        ::setenv("XDG_CONFIG_HOME", s_config.c_str(), 1);
+        ::setenv("KESTROVA_NO_DIALOGS", "1", 1);
+        AfxSetResourceModule(&KestrovaResources());
+        s_bStarted = theApp.InitInstance() != FALSE;
+    }
+    static void TearDownTestSuite() {
+        if (theApp.m_pMainWnd != nullptr) theApp.m_pMainWnd->DestroyWindow();
+        theApp.ExitInstance();
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(s_bStarted);
+        ASSERT_NE(Frame(), nullptr);
+        ASSERT_TRUE(platform::testing::WaitUntilExposed(View()->GetSafeHwnd()));
+        platform::testing::ClearFileDialogAnswers();
+        m_files = MakeTempDir("kestrova-app-files");
+        platform::testing::ClearEvents();
+    }
+    void TearDown() override {
+        platform::testing::ClearFileDialogAnswers();
+        std::error_code ec;
+        fs::remove_all(m_files, ec);
+    }
+
+    static CFrameWnd* Frame() { return dynamic_cast<CFrameWnd*>(theApp.m_pMainWnd); }
+    static CKestrovaView* View() { return dynamic_cast<CKestrovaView*>(Frame()->GetActiveView()); }
+    static CDocument* Doc() { return View()->GetDocument(); }
+    static CRecentFileList& Recent() { return *theApp.GetRecentFileList(); }
+    static std::string Caption() {
+        return Frame()->GetSafeHwnd()->Widget()->windowTitle().toStdString();
+    }
+    static void Command(UINT nID) {
+        Frame()->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nID), 0), 0);
+        platform::testing::PumpEvents();
+    }
+    static bool Enabled(UINT nID) {
+        CCmdUI cmdUI(nID);
+        AfxUpdateCommandUI(*Frame(), cmdUI);
+        return cmdUI.m_bEnabled;
+    }
+    static std::vector<std::string> RecentEntries() {
+        std::vector<std::string> entries;
+        for (int i = 0; i < Recent().GetSize(); ++i) entries.push_back(Recent()[i]);
+        return entries;
+    }
+    std::string WriteFile(const char* name, const std::string& content = "some bytes\n") const {
+        const fs::path path = m_files / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+    void Open(const std::string& strPath) {
+        platform::testing::QueueFileDialogAnswer(strPath.c_str());
+        Command(ID_FILE_OPEN);
+    }
+    // What the view shows and the matrices it holds, after a fresh paint.
+    static Picture Paint(int* pnPaints = nullptr) {
+        const int nBefore = CountEvents(Event::Paint);
+        View()->Invalidate(FALSE);
+        platform::testing::PumpEvents();
+        if (pnPaints != nullptr) *pnPaints = CountEvents(Event::Paint) - nBefore;
+        return Read();
+    }
+    // The last frame shown (Mesa keeps it in the back buffer after a swap).
+    static Picture Read() {
+        RECT rc{};
+        GetClientRect(View()->GetSafeHwnd(), &rc);
+        Picture picture;
+        glGetFloatv(GL_MODELVIEW_MATRIX, picture.modelView.data());
+        glGetFloatv(GL_PROJECTION_MATRIX, picture.projection.data());
+        picture.pixels.resize(static_cast<std::size_t>(rc.right) * rc.bottom * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, rc.right, rc.bottom, GL_RGB, GL_UNSIGNED_BYTE, picture.pixels.data());
+        return picture;
+    }
+
+    static inline fs::path s_config;
+    static inline bool s_bStarted = false;
+    fs::path m_files;
+};
+
+TEST_F(AppCommandsTest, StartsWithOneUntitledDocumentInTheShownMainWindow) {
+    EXPECT_NE(dynamic_cast<CKestrovaDoc*>(Doc()), nullptr);
+    EXPECT_NE(View(), nullptr);
+    auto* pTemplate = dynamic_cast<CSingleDocTemplate*>(theApp.GetFirstDocTemplate());
+    ASSERT_NE(pTemplate, nullptr);
+    EXPECT_EQ(pTemplate->GetDocument(), Doc());
+    EXPECT_EQ(Frame()->GetRuntimeClass()->m_lpszClassName, std::string("CMainFrame"));
+    for (const char* name : {"CKestrovaDoc", "CMainFrame", "CKestrovaView"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(CRuntimeClass::FromName(name), nullptr);
+    }
+    Command(ID_FILE_NEW);
+    EXPECT_EQ(Doc()->GetTitle(), "無題");
+    EXPECT_EQ(Caption(), "無題 - Kestrova");
+    EXPECT_TRUE(Doc()->GetPathName().empty());
+    EXPECT_TRUE(Frame()->GetSafeHwnd()->Widget()->isVisible());
+    EXPECT_EQ(Recent().GetMaxSize(), 4);
+}
+
+TEST_F(AppCommandsTest, FileCommandsAreRoutedAndEnabled) {
+    for (UINT nID : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_APP_ABOUT, ID_APP_EXIT}) {
+        SCOPED_TRACE(nID);
+        EXPECT_TRUE(Enabled(nID));
+    }
+}
+
+TEST_F(AppCommandsTest, SaveWritesAnEmptyFileThatOpensAgainWithoutAskingToSave) {
+    Command(ID_FILE_NEW);
+    const std::string strNew = (m_files / "saved.kst").string();
+    platform::testing::QueueFileDialogAnswer(strNew.c_str());
+    Command(ID_FILE_SAVE);  // untitled: asks for a path first
+    ASSERT_TRUE(fs::exists(strNew));
+    EXPECT_EQ(fs::file_size(strNew), 0u);
+    EXPECT_EQ(Doc()->GetTitle(), "saved.kst");
+    EXPECT_EQ(Caption(), "saved.kst - Kestrova");
+    EXPECT_EQ(Doc()->GetPathName(), strNew);
+    EXPECT_EQ(Recent()[0], strNew);
+
+    // Save As over a file with content truncates it.
+    const std::string strFull = WriteFile("full.kst", std::string(1000, 'x'));
+    platform::testing::QueueFileDialogAnswer(strFull.c_str());
+    Command(ID_FILE_SAVE_AS);
+    EXPECT_EQ(fs::file_size(strFull), 0u);
+    EXPECT_EQ(Doc()->GetPathName(), strFull);
+    EXPECT_EQ(RecentEntries()[0], strFull);
+    EXPECT_EQ(RecentEntries()[1], strNew);
+
+    // Save to the known path asks nothing.
+    std::ofstream(strFull) << "more";
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(fs::file_size(strFull), 0u);
+
+    Command(ID_FILE_NEW);
+    Open(strNew);
+    EXPECT_EQ(Doc()->GetTitle(), "saved.kst");
+    EXPECT_EQ(Recent()[0], strNew);
+
+    EXPECT_EQ(CountEvents(Event::MessageBox), 0) << "nothing may ask to save or report a failure";
+    EXPECT_EQ(CountEvents(Event::FileDialog), 3) << "only the untitled Save, Save As and Open ask for a path";
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
+TEST_F(AppCommandsTest, CancelledFileDialogsChangeNothing) {
+    Open(WriteFile("kept.txt"));
+    const std::vector<std::string> recent = RecentEntries();
+    for (UINT nID : {ID_FILE_OPEN, ID_FILE_SAVE_AS}) {
+        SCOPED_TRACE(nID);
+        platform::testing::QueueFileDialogAnswer("");
+        Command(nID);
+        EXPECT_EQ(Doc()->GetTitle(), "kept.txt");
+        EXPECT_EQ(RecentEntries(), recent);
+    }
+    EXPECT_EQ(CountEvents(Event::MessageBox), 0);
+}
+
+TEST_F(AppCommandsTest, FailedSaveIsReportedAndLeavesTheDocumentAsItWas) {
+    const std::string strOpened = WriteFile("opened.txt");
+    Open(strOpened);
+    fs::create_directory(m_files / "a-directory");
+    const std::string strFifo = (m_files / "fifo").string();
+    ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+    const std::vector<std::string> recent = RecentEntries();
+    const std::string targets[] = {(m_files / "no-such-dir" / "x.kst").string(), (m_files / "a-directory").string(),
+                                   strFifo};
+    for (const std::string& strTarget : targets) {
+        SCOPED_TRACE(strTarget);
+        platform::testing::ClearEvents();
+        platform::testing::QueueFileDialogAnswer(strTarget.c_str());
+        Command(ID_FILE_SAVE_AS);
+        EXPECT_EQ(CountEvents(Event::MessageBox), 1);
+        EXPECT_EQ(Doc()->GetPathName(), strOpened);
+        EXPECT_EQ(Doc()->GetTitle(), "opened.txt");
+        EXPECT_EQ(Caption(), "opened.txt - Kestrova");
+        EXPECT_EQ(RecentEntries(), recent);
+    }
+    EXPECT_TRUE(fs::is_fifo(strFifo));
+}
+
+TEST_F(AppCommandsTest, FailedOpenIsReportedAndLeavesDocumentAndViewAsTheyWere) {
+    const std::string strOpened = WriteFile("current.txt");
+    Open(strOpened);
+    fs::create_directory(m_files / "dir");
+    const std::string strFifo = (m_files / "fifo").string();
+    ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+    const std::string strSecret = WriteFile("secret.txt");
+    ::chmod(strSecret.c_str(), 0);
+    struct Row {
+        const char* name;
+        std::string path;
+    };
+    std::vector<Row> rows = {{"missing", (m_files / "missing.txt").string()},
+                             {"directory", (m_files / "dir").string()},
+                             {"FIFO", strFifo},
+                             {"character device", "/dev/zero"}};
+    if (::access(strSecret.c_str(), R_OK) != 0) rows.push_back({"no permission", strSecret});
+    const std::vector<std::string> recent = RecentEntries();
+    const Picture before = Paint();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        platform::testing::ClearEvents();
+        Open(row.path);
+        EXPECT_EQ(CountEvents(Event::MessageBox), 1);
+        EXPECT_EQ(Doc()->GetPathName(), strOpened);
+        EXPECT_EQ(Doc()->GetTitle(), "current.txt");
+        EXPECT_EQ(Caption(), "current.txt - Kestrova");
+        EXPECT_EQ(RecentEntries(), recent);
+        EXPECT_TRUE(Read() == before) << "the view must not change";
+    }
+}
+
+TEST_F(AppCommandsTest, RecentFileEntriesOpenTheirFilesAndAFailingEntryGoes) {
+    std::vector<std::string> files;
+    for (const char* name : {"r1", "r2", "r3", "r4", "r5", "r6"}) {
+        files.push_back(WriteFile(name));
+        Open(files.back());
+    }
+    EXPECT_EQ(RecentEntries(), (std::vector<std::string>{files[5], files[4], files[3], files[2]}));
+    for (UINT i = 0; i < 4; ++i) EXPECT_TRUE(Enabled(ID_FILE_MRU_FILE1 + i)) << i;
+
+    Command(ID_FILE_MRU_FILE1 + 2);  // r4
+    EXPECT_EQ(Doc()->GetTitle(), "r4");
+    EXPECT_EQ(RecentEntries(), (std::vector<std::string>{files[3], files[5], files[4], files[2]}));
+
+    fs::remove(files[4]);
+    platform::testing::ClearEvents();
+    Command(ID_FILE_MRU_FILE1 + 2);  // r5, now gone
+    EXPECT_EQ(CountEvents(Event::MessageBox), 1);
+    EXPECT_EQ(Doc()->GetTitle(), "r4");
+    EXPECT_EQ(RecentEntries(), (std::vector<std::string>{files[3], files[5], files[2]}));
+    EXPECT_TRUE(Enabled(ID_FILE_MRU_FILE1 + 2));
+    EXPECT_FALSE(Enabled(ID_FILE_MRU_FILE1 + 3)) << "no fourth entry any more";
+    EXPECT_FALSE(Enabled(ID_FILE_MRU_FILE1 + 4));
+}
+
+TEST_F(AppCommandsTest, NewAndOpenKeepCameraAndSelectionAndRedrawTheView) {
+    RECT rc{};
+    GetClientRect(View()->GetSafeHwnd(), &rc);
+    const int cx = rc.right / 2;
+    const int cy = rc.bottom / 2;
+    // Turn the model, then pick what lies at the centre.
+    View()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx, cy));
+    View()->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(cx + 37, cy + 21));
+    View()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(cx + 37, cy + 21));
+    const Picture turned = Paint();
+    View()->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(cx + 3, cy + 2));
+    const Picture picked = Paint();
+    ASSERT_FALSE(picked.pixels == turned.pixels) << "the pick must have highlighted something";
+
+    const std::string strFile = WriteFile("model.txt");
+    const std::function<void()> commands[] = {[] { Command(ID_FILE_NEW); }, [&] { Open(strFile); }};
+    for (const auto& command : commands) {
+        platform::testing::ClearEvents();
+        command();
+        EXPECT_GE(CountEvents(Event::Paint), 1) << "the view is redrawn";
+        EXPECT_TRUE(Read() == picked) << "camera and selection stay as they were";
+        EXPECT_EQ(CountEvents(Event::MessageBox), 0);
+    }
+}
+
+// Runs the About box through ID_APP_ABOUT; inspectAndClose runs once the
+// box is up (the command returns only after it has closed again).
+struct AboutRun {
+    bool bSeen = false;
+    bool bModal = false;
+    QWidget* pOwner = nullptr;
+};
+
+AboutRun RunAbout(CFrameWnd* pFrame, const std::function<void(platform::DialogWindow&)>& inspectAndClose) {
+    AboutRun run;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* pDialog = dynamic_cast<platform::DialogWindow*>(QApplication::activeModalWidget());
+        if (pDialog == nullptr || !pDialog->isVisible()) return;
+        poll.stop();
+        run.bSeen = true;
+        run.bModal = pDialog->isModal();
+        run.pOwner = pDialog->parentWidget();
+        inspectAndClose(*pDialog);
+    });
+    poll.start();
+    // A box that failed to close must not hang the test.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* pModal = QApplication::activeModalWidget()) pModal->hide();
+    });
+    guard.start(10000);
+    pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(ID_APP_ABOUT), 0), 0);
+    platform::testing::PumpEvents();
+    return run;
+}
+
+void SendKey(QWidget* pTarget, int nKey) {
+    QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, nKey, Qt::NoModifier);
+    QApplication::sendEvent(pTarget, &press);
+    QApplication::sendEvent(pTarget, &release);
+}
+
+TEST_F(AppCommandsTest, AboutBoxIsLaidOutFromItsTemplateInDialogUnits) {
+    const DialogTemplate* pTemplate = AfxFindDialog(IDD_ABOUTBOX);
+    ASSERT_NE(pTemplate, nullptr);
+    const std::string strTitle = Doc()->GetTitle();
+    const AboutRun run = RunAbout(Frame(), [&](platform::DialogWindow& dialog) {
+        const platform::DialogBaseUnits units = dialog.m_units;
+        EXPECT_GT(units.cx, 0);
+        EXPECT_GT(units.cy, 0);
+        // The font's base units, as the window system defines them.
+        const platform::DialogBaseUnits expected = platform::BaseUnitsOf(dialog.font());
+        EXPECT_EQ(units.cx, expected.cx);
+        EXPECT_EQ(units.cy, expected.cy);
+        EXPECT_EQ(dialog.width(), (235 * units.cx + 2) / 4);
+        EXPECT_EQ(dialog.height(), (55 * units.cy + 4) / 8);
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "バージョン情報 Kestrova");
+        EXPECT_TRUE(dialog.font().family().contains(QStringLiteral("IPA")) ||
+                    dialog.font().family().contains(QStringLiteral("Noto")))
+            << dialog.font().family().toStdString();
+
+        const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 3);
+        EXPECT_FALSE(labels[0]->pixmap().isNull()) << "the application icon";
+        EXPECT_EQ(labels[0]->pos(), QPoint((11 * units.cx + 2) / 4, (17 * units.cy + 4) / 8));
+        EXPECT_EQ(labels[1]->text().toStdString(), "Kestrova Version 1.0");
+        EXPECT_EQ(labels[1]->geometry(), platform::MapDialogUnits(units, 40, 10, 119, 8));
+        EXPECT_FALSE(labels[2]->text().isEmpty());
+        EXPECT_EQ(labels[2]->geometry(), platform::MapDialogUnits(units, 40, 25, 119, 8));
+        const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_EQ(buttons[0]->text().toStdString(), "OK");
+        EXPECT_TRUE(buttons[0]->isDefault());
+        EXPECT_EQ(buttons[0]->geometry(), platform::MapDialogUnits(units, 178, 7, 50, 16));
+        // Every control fits inside the client area.
+        for (QWidget* pChild : dialog.findChildren<QWidget*>()) EXPECT_TRUE(dialog.rect().contains(pChild->geometry()));
+
+        if (const char* pszDir = std::getenv("KESTROVA_SCREENSHOT_DIR")) {
+            dialog.grab().save(QString::fromUtf8(pszDir) + QStringLiteral("/about.png"));
+        }
+        buttons[0]->click();
+    });
+    EXPECT_TRUE(run.bSeen);
+    EXPECT_TRUE(run.bModal);
+    EXPECT_EQ(run.pOwner, Frame()->GetSafeHwnd()->Widget()) << "the main window owns the box";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(Doc()->GetTitle(), strTitle);
+}
+
+TEST_F(AppCommandsTest, AboutBoxClosesWithOkEnterEscapeAndItsCloseBox) {
+    struct Row {
+        const char* name;
+        std::function<void(platform::DialogWindow&)> close;
+    };
+    const Row rows[] = {
+        {"OK button", [](platform::DialogWindow& d) { d.findChild<QPushButton*>()->click(); }},
+        {"Enter", [](platform::DialogWindow& d) { SendKey(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_Return); }},
+        {"Escape", [](platform::DialogWindow& d) { SendKey(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_Escape); }},
+        {"close box", [](platform::DialogWindow& d) { d.close(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const AboutRun run = RunAbout(Frame(), row.close);
+        EXPECT_TRUE(run.bSeen);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "closed by " << row.name;
+    }
+}
+
+}  // namespace
