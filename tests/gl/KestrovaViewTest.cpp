@@ -113,6 +113,17 @@ private:
 };
 
 class KestrovaViewTest : public ::testing::Test {
+public:
+    // Input as the platform delivers it, for the camera set-ups below.
+    void Drag(UINT nDown, UINT nUp, std::initializer_list<std::array<int, 2>> points) {
+        auto it = points.begin();
+        Send(nDown, (*it)[0], (*it)[1]);
+        for (++it; it != points.end(); ++it) Send(WM_MOUSEMOVE, (*it)[0], (*it)[1]);
+        Send(nUp, 0, 0);
+    }
+    void WheelAt(short nDelta) { Wheel(nDelta, 700, 500); }
+    CProbeView& View() { return m_harness->View(); }
+
 protected:
     void SetUp() override { ASSERT_TRUE(Reopen(800, 600)); }
 
@@ -124,7 +135,6 @@ protected:
         if (shown && !View().MakeCurrent()) return ::testing::AssertionFailure() << "no context";
         return shown;
     }
-    CProbeView& View() { return m_harness->View(); }
     HWND Hwnd() { return View().GetSafeHwnd(); }
 
     void Send(UINT nMessage, int x, int y, UINT nFlags = 0) {
@@ -230,19 +240,7 @@ struct Camera {
     std::vector<Target> fixed;  // targets worked out by hand for this camera
 };
 
-class KestrovaPickTest : public KestrovaViewTest {
-public:
-    void Drag(UINT nDown, UINT nUp, std::initializer_list<std::array<int, 2>> points) {
-        auto it = points.begin();
-        Send(nDown, (*it)[0], (*it)[1]);
-        for (++it; it != points.end(); ++it) Send(WM_MOUSEMOVE, (*it)[0], (*it)[1]);
-        Send(nUp, 0, 0);
-    }
-    void Rotate(float angle, float ax, float ay, float az) { View().ApplyRotation(angle, ax, ay, az); }
-    void WheelAt(short nDelta) { Wheel(nDelta, 700, 500); }
-};
-
-TEST_F(KestrovaPickTest, RightReleasePicksWhatTheGeometrySaysUnderEachCamera) {
+TEST_F(KestrovaViewTest, RightReleasePicksWhatTheGeometrySaysUnderEachCamera) {
     const Camera cameras[] = {
         {"start camera",
          [](KestrovaViewTest&) {},
@@ -255,36 +253,32 @@ TEST_F(KestrovaPickTest, RightReleasePicksWhatTheGeometrySaysUnderEachCamera) {
          }},
         {"left drag to the right and up",
          [](KestrovaViewTest& t) {
-             static_cast<KestrovaPickTest&>(t).Drag(WM_LBUTTONDOWN, WM_LBUTTONUP,
-                                                    {{{400, 300}}, {{430, 300}}, {{460, 280}}, {{480, 260}}});
+             t.Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, {{{400, 300}}, {{430, 300}}, {{460, 280}}, {{480, 260}}});
          },
          {}},
         {"two left drags, down-left then right",
          [](KestrovaViewTest& t) {
-             auto& p = static_cast<KestrovaPickTest&>(t);
-             p.Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, {{{400, 300}}, {{380, 340}}, {{350, 370}}});
-             p.Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, {{{300, 200}}, {{330, 210}}, {{370, 215}}});
+             t.Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, {{{400, 300}}, {{380, 340}}, {{350, 370}}});
+             t.Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, {{{300, 200}}, {{330, 210}}, {{370, 215}}});
          },
          {}},
         {"quarter turn about y",
-         [](KestrovaViewTest& t) { static_cast<KestrovaPickTest&>(t).Rotate(90.0f, 0.0f, 1.0f, 0.0f); },
+         [](KestrovaViewTest& t) { t.View().ApplyRotation(90.0f, 0.0f, 1.0f, 0.0f); },
          {{"view centre: diagonal 15 of face x = -5, now in front", 400, 300, Expect({0, L, 15}), 1}}},
         {"zoomed in and panned",
          [](KestrovaViewTest& t) {
-             auto& p = static_cast<KestrovaPickTest&>(t);
              // Zoom first: it scales about the view centre, the pan then
              // moves the picture with the pointer at any scale.
-             p.WheelAt(240);
-             p.WheelAt(240);
-             p.Drag(WM_MBUTTONDOWN, WM_MBUTTONUP, {{{400, 300}}, {{350, 280}}, {{300, 250}}});
+             t.WheelAt(240);
+             t.WheelAt(240);
+             t.Drag(WM_MBUTTONDOWN, WM_MBUTTONUP, {{{400, 300}}, {{350, 280}}, {{300, 250}}});
          },
          {{"the pan moved the face centre with the pointer", 300, 250, Expect({0, L, 14}), 1}}},
         {"turned, panned and zoomed out",
          [](KestrovaViewTest& t) {
-             auto& p = static_cast<KestrovaPickTest&>(t);
-             p.Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, {{{400, 300}}, {{420, 330}}, {{440, 350}}});
-             p.Drag(WM_MBUTTONDOWN, WM_MBUTTONUP, {{{400, 300}}, {{480, 330}}});
-             p.WheelAt(-120);
+             t.Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, {{{400, 300}}, {{420, 330}}, {{440, 350}}});
+             t.Drag(WM_MBUTTONDOWN, WM_MBUTTONUP, {{{400, 300}}, {{480, 330}}});
+             t.WheelAt(-120);
          },
          {}},
     };
@@ -304,8 +298,9 @@ TEST_F(KestrovaPickTest, RightReleasePicksWhatTheGeometrySaysUnderEachCamera) {
             EXPECT_LE(nHits, target.nMaxHits);
             EXPECT_EQ(View().Selection(), target.expected);
 
-            // The same through the user's path, from an unrelated selection.
-            Select(Expect({0, P, 7}));
+            // The same through the user's path, from a selection that names
+            // no element.
+            Select(Expect({0, 1, 1}));
             platform::testing::ClearEvents();
             Send(WM_RBUTTONUP, target.x, target.y);
             EXPECT_EQ(View().Selection(), target.expected);
@@ -327,7 +322,7 @@ TEST_F(KestrovaPickTest, RightReleasePicksWhatTheGeometrySaysUnderEachCamera) {
     }
 }
 
-TEST_F(KestrovaPickTest, PickRegionIsCentredOnTheFlippedClientPoint) {
+TEST_F(KestrovaViewTest, PickRegionIsCentredOnTheFlippedClientPoint) {
     ASSERT_TRUE(Reopen(800, 400));
     ASSERT_EQ(View().m_nHeight, 400);
     // Bring the cube's centre under client point (100, 50): window (100, 350).
