@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Builds Kestrova and starts it on your display; arguments go to the
+# application (e.g. a file to open). Without a display (neither DISPLAY nor
+# WAYLAND_DISPLAY set) it runs the application under Xvfb, saves a
+# screenshot once the view has painted, and stops it again. The screenshot
+# goes to $KESTROVA_SCREENSHOT (default: kestrova-screenshot.png in the
+# build directory). The environment of setup.sh applies.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${KESTROVA_BUILD_DIR:-$ROOT/build}
+BINARY=$BUILD_DIR/app/kestrova
+
+"$ROOT/scripts/setup.sh"
+
+if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
+    exec "$BINARY" "$@"
+fi
+
+SCREENSHOT=${KESTROVA_SCREENSHOT:-$BUILD_DIR/kestrova-screenshot.png}
+echo "No display (DISPLAY and WAYLAND_DISPLAY unset): running under Xvfb; screenshot goes to $SCREENSHOT"
+
+work=$(mktemp -d)
+server_pid=
+app_pid=
+cleanup() {
+    if [[ -n $app_pid ]]; then kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null || true; fi
+    if [[ -n $server_pid ]]; then kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# -displayfd picks a free display and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+server_pid=$!
+for _ in $(seq 200); do
+    grep -q . "$work/display" 2>/dev/null && break
+    sleep 0.05
+done
+display=$(head -n1 "$work/display")
+if [[ -z $display ]]; then
+    echo "Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+fi
+export DISPLAY=:$display
+unset WAYLAND_DISPLAY
+
+QT_QPA_PLATFORM=xcb "$BINARY" "$@" &
+app_pid=$!
+
+# The view's native window carries the name of its class.
+view=
+for _ in $(seq 200); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+        wait "$app_pid" && status=0 || status=$?
+        app_pid=
+        echo "Kestrova ended before showing its view (exit status $status)" >&2
+        exit 1
+    fi
+    view=$(xwininfo -root -tree 2>/dev/null | awk '/"(CKestrovaView|COpenGLTrackView|COpenGLBaseView)"/ {print $1; exit}')
+    [[ -n $view ]] && break
+    sleep 0.1
+done
+if [[ -z $view ]]; then
+    echo "Kestrova showed no view within 20 s" >&2
+    exit 1
+fi
+
+# Painted: some pixel of the view, read back from the screen, is no longer black.
+geometry=$(xwininfo -id "$view" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /Width:/ {w = $NF} /Height:/ {h = $NF} END {printf "%dx%d+%d+%d", w, h, x, y}')
+painted=0
+for _ in $(seq 50); do
+    if import -display "$DISPLAY" -window root -crop "$geometry" -depth 8 rgb:- 2>/dev/null |
+        od -An -tu1 -v | awk '{for (i = 1; i <= NF; ++i) if ($i > 64) found = 1} END {exit !found}'; then
+        painted=1
+        break
+    fi
+    sleep 0.2
+done
+[[ $painted == 1 ]] || echo "The view stayed black; saving the screenshot anyway" >&2
+
+import -display "$DISPLAY" -window root "$SCREENSHOT"
+echo "Screenshot: $SCREENSHOT"

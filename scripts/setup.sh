@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs whatever Debian packages of scripts/packages.txt are missing, then
+# configures and builds Kestrova.
+#
+#   KESTROVA_BUILD_DIR   build directory (default: build/ in the source tree)
+#   KESTROVA_BUILD_TYPE  CMake build type (default: RelWithDebInfo)
+#   KESTROVA_CMAKE_ARGS  extra configure arguments, e.g. -DKESTROVA_SANITIZE=ON
+#   KESTROVA_JOBS        parallel build jobs (default: nproc)
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${KESTROVA_BUILD_DIR:-$ROOT/build}
+JOBS=${KESTROVA_JOBS:-$(nproc)}
+
+missing=()
+while read -r package _; do
+    [[ -z $package || $package == \#* ]] && continue
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done <"$ROOT/scripts/packages.txt"
+
+if ((${#missing[@]})); then
+    echo "Installing missing packages: ${missing[*]}"
+    as_root=()
+    if [[ $(id -u) -ne 0 ]]; then as_root=(sudo); fi
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# shellcheck disable=SC2086  # the extra arguments are meant to split
+cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="${KESTROVA_BUILD_TYPE:-RelWithDebInfo}" ${KESTROVA_CMAKE_ARGS:-} >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS"
