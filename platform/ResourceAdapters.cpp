@@ -61,7 +61,7 @@ bool ParseToolbarResource(std::span<const WORD> words, ToolbarLayout& layout) {
     return true;
 }
 
-QPixmap ToolbarImage(const QImage& strip, int nSlot, int cx, int cy) {
+QImage ToolbarImage(const QImage& strip, int nSlot, int cx, int cy) {
     if (strip.isNull() || nSlot < 0 || cx <= 0 || cy <= 0 || (nSlot + 1) * cx > strip.width() || cy > strip.height())
         return {};
     QImage image = strip.copy(nSlot * cx, 0, cx, cy).convertToFormat(QImage::Format_ARGB32);
@@ -72,7 +72,7 @@ QPixmap ToolbarImage(const QImage& strip, int nSlot, int cx, int cy) {
             if ((pLine[x] | 0xFF000000u) == face) pLine[x] = qRgba(0, 0, 0, 0);
         }
     }
-    return QPixmap::fromImage(image);
+    return image;
 }
 
 }  // namespace platform

@@ -51,6 +51,6 @@ bool ParseToolbarResource(std::span<const WORD> words, ToolbarLayout& layout);
 // Image nSlot of a button strip (images side by side, cx wide), with the
 // light grey button face (192, 192, 192) made transparent so the button
 // shows its own face there. Null when the strip has no such slot.
-QPixmap ToolbarImage(const QImage& strip, int nSlot, int cx, int cy);
+QImage ToolbarImage(const QImage& strip, int nSlot, int cx, int cy);
 
 }  // namespace platform

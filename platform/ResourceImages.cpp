@@ -140,27 +140,33 @@ QList<QImage> DecodeIco(std::span<const unsigned char> bytes) {
     return images;
 }
 
+// Decoded pictures are kept by the address of their bytes, which are
+// compiled in and never move; a module installed later with other bytes
+// under the same number gets its own.
 QImage LoadBitmapResource(UINT nID) {
-    static std::map<UINT, QImage> s_cache;
-    if (auto it = s_cache.find(nID); it != s_cache.end()) return it->second;
+    static std::map<const unsigned char*, QImage> s_cache;
     const BinaryResource* pRes = AfxFindBitmap(nID);
-    QImage image = pRes ? DecodeBmp(pRes->bytes) : QImage{};
-    s_cache.emplace(nID, image);
+    if (pRes == nullptr) return {};
+    if (auto it = s_cache.find(pRes->bytes.data()); it != s_cache.end()) return it->second;
+    QImage image = DecodeBmp(pRes->bytes);
+    s_cache.emplace(pRes->bytes.data(), image);
     return image;
 }
 
 QIcon LoadIconResource(UINT nID) {
-    static std::map<UINT, QIcon> s_cache;
-    if (auto it = s_cache.find(nID); it != s_cache.end()) return it->second;
+    static std::map<const unsigned char*, QIcon> s_cache;
+    const BinaryResource* pRes = AfxFindIcon(nID);
+    if (pRes == nullptr) return {};
+    if (auto it = s_cache.find(pRes->bytes.data()); it != s_cache.end()) return it->second;
     QIcon icon;
-    if (const BinaryResource* pRes = AfxFindIcon(nID)) {
+    {
         // Of several images of one size the last in the file is taken: icon
         // files list the deeper colour formats after the shallower ones.
         std::map<int, QImage> bySize;
         for (const QImage& image : DecodeIco(pRes->bytes)) bySize[image.width()] = image;
         for (const auto& [nSide, image] : bySize) icon.addPixmap(QPixmap::fromImage(image));
     }
-    s_cache.emplace(nID, icon);
+    s_cache.emplace(pRes->bytes.data(), icon);
     return icon;
 }
 

@@ -8,6 +8,7 @@
 #include "Resources.h"
 
 #include <QAction>
+#include <QPixmap>
 #include <QEvent>
 #include <QToolButton>
 
@@ -41,7 +42,7 @@ void ToolBarWindow::SetButtons(CFrameWnd* pFrame, const std::vector<UINT>& ids, 
         const CommandString strings = SplitCommandString(AfxLoadString(nID));
         // The button's text is its tip: with no string there is neither, and
         // the toolkit then has nothing to fall back on for a tool tip.
-        QAction* pAction = addAction(QIcon(ToolbarImage(strip, nSlot++, image.width(), image.height())), strings.tip);
+        QAction* pAction = addAction(QIcon(QPixmap::fromImage(ToolbarImage(strip, nSlot++, image.width(), image.height()))), strings.tip);
         pAction->setToolTip(bTips ? strings.tip : QString());
         pAction->setData(nID);
         QWidget* pButton = widgetForAction(pAction);

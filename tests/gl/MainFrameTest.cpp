@@ -1,0 +1,419 @@
+// The main frame as a user meets it: made from resource 128 on a real
+// display, with its menu bar, accelerators, toolbar and status bar, driven
+// through the toolkit's input path (synthesised window-system events).
+#include <AfxRes.h>
+#include <CDocument.h>
+#include <CMainFrame.h>
+#include <CRecentFileList.h>
+#include <CView.h>
+#include <CWinApp.h>
+#include <KestrovaResources.h>
+#include <Resource.h>
+#include <ResourceAdapters.h>
+#include <ResourceImages.h>
+#include <TestHooks.h>
+#include <WindowHost.h>
+#include <WinUser.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::testing::PumpEvents;
+
+// The application's routes as far as the frame is concerned: New and
+// About are the application's; Cut has a handler that its update handler
+// keeps disabled, so a disabled command's accelerator shows if it runs.
+class CTestApp : public CWinApp {
+public:
+    static const MessageMap s_messageMap;
+    const MessageMap* GetMessageMap() const noexcept override { return &s_messageMap; }
+
+    void OnNew() { ++m_nNew; }
+    void OnAbout() { ++m_nAbout; }
+    void OnCutTrap() { ++m_nCut; }
+    void OnUpdateCutTrap(CCmdUI* pCmdUI) { pCmdUI->Enable(false); }
+
+    int m_nNew = 0;
+    int m_nAbout = 0;
+    int m_nCut = 0;
+
+private:
+    static const MessageEntry s_messageEntries[];
+};
+
+constinit const MessageEntry CTestApp::s_messageEntries[] = {
+    OnCommand<ID_FILE_NEW, &CTestApp::OnNew>(),
+    OnCommand<ID_APP_ABOUT, &CTestApp::OnAbout>(),
+    OnCommand<ID_EDIT_CUT, &CTestApp::OnCutTrap>(),
+    OnUpdateCommand<ID_EDIT_CUT, &CTestApp::OnUpdateCutTrap>(),
+};
+constinit const MessageMap CTestApp::s_messageMap{&CWinApp::s_messageMap, s_messageEntries};
+
+CTestApp theApp;
+
+class CPlainView : public CView {
+public:
+    static const CRuntimeClass s_runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const noexcept override { return &s_runtimeClass; }
+    void OnDraw(CDC*) override {}
+};
+constinit const CRuntimeClass CPlainView::s_runtimeClass{"CPlainView", &CView::s_runtimeClass,
+                                                         &AfxCreateObject<CPlainView>};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        AfxSetResourceModule(&KestrovaResources());
+        theApp.LoadStdProfileSettings(4);
+    }
+
+    void SetUp() override {
+        m_doc.SetTitle("無題");
+        auto* pFrame = new CMainFrame;
+        CCreateContext context;
+        context.m_pNewViewClass = &CPlainView::s_runtimeClass;
+        context.m_pCurrentDoc = &m_doc;
+        ASSERT_TRUE(pFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context));
+        m_pFrame = pFrame;
+        theApp.m_pMainWnd = pFrame;
+        pFrame->ShowWindow(SW_SHOW);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+        Window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+        PumpEvents();
+        theApp.m_nNew = theApp.m_nAbout = theApp.m_nCut = 0;
+    }
+
+    void TearDown() override {
+        theApp.m_pMainWnd = nullptr;
+        if (m_pFrame != nullptr && m_pFrame->GetSafeHwnd() != nullptr) m_pFrame->DestroyWindow();
+        while (theApp.GetRecentFileList()->GetSize() > 0) theApp.GetRecentFileList()->Remove(0);
+        PumpEvents();
+    }
+
+    QMainWindow* Window() const { return qobject_cast<QMainWindow*>(m_pFrame->GetSafeHwnd()->Widget()); }
+    QToolBar* ToolBar() const { return Window()->findChild<QToolBar*>(); }
+    QStatusBar* StatusBar() const { return Window()->findChild<QStatusBar*>(); }
+    // The status bar's panes in order: message, then the permanent ones.
+    std::vector<QLabel*> Panes() const {
+        std::vector<QLabel*> panes;
+        for (QLabel* pLabel : StatusBar()->findChildren<QLabel*>()) panes.push_back(pLabel);
+        std::stable_sort(panes.begin(), panes.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+        return panes;
+    }
+    std::string Message() const { return Panes().front()->text().toStdString(); }
+
+    QMenu* Popup(int nIndex) const { return Window()->menuBar()->actions()[nIndex]->menu(); }
+    QAction* Item(QMenu* pMenu, UINT nID) const {
+        for (QAction* pAction : pMenu->actions())
+            if (!pAction->isSeparator() && pAction->data().toUInt() == nID) return pAction;
+        return nullptr;
+    }
+    // Opens pop-up nIndex as the user would (its update pass runs first).
+    QMenu* Open(int nIndex) {
+        QMenu* pMenu = Popup(nIndex);
+        pMenu->popup(Window()->mapToGlobal(QPoint(10, 10)));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(pMenu));
+        PumpEvents();
+        return pMenu;
+    }
+    void Close(QMenu* pMenu) {
+        pMenu->hide();
+        PumpEvents();
+    }
+    QToolButton* Button(UINT nID) const {
+        for (QAction* pAction : ToolBar()->actions())
+            if (pAction->data().toUInt() == nID) return qobject_cast<QToolButton*>(ToolBar()->widgetForAction(pAction));
+        return nullptr;
+    }
+
+    CDocument m_doc;
+    CMainFrame* m_pFrame = nullptr;
+};
+
+TEST_F(MainFrameTest, CaptionJoinsDocumentTitleAndWindowTitle) {
+    EXPECT_EQ(Window()->windowTitle().toStdString(), "無題 - Kestrova");
+    m_doc.SetTitle("model.kes");
+    EXPECT_EQ(Window()->windowTitle().toStdString(), "model.kes - Kestrova");
+    EXPECT_FALSE(Window()->windowIcon().isNull());
+}
+
+TEST_F(MainFrameTest, ToolbarHasTenItemsWithTheStripImagesInButtonOrder) {
+    QToolBar* pBar = ToolBar();
+    ASSERT_NE(pBar, nullptr);
+    EXPECT_EQ(Window()->toolBarArea(pBar), Qt::TopToolBarArea);
+    EXPECT_EQ(pBar->allowedAreas(), Qt::AllToolBarAreas);
+    EXPECT_TRUE(pBar->isMovable()) << "the grip";
+    EXPECT_TRUE(pBar->isFloatable());
+    const QList<QAction*> actions = pBar->actions();
+    ASSERT_EQ(actions.size(), 10);
+    const QImage strip = platform::LoadBitmapResource(IDR_MAINFRAME);
+    int nSlot = 0;
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool bSeparator = i == 3 || i == 7;
+        EXPECT_EQ(actions[i]->isSeparator(), bSeparator);
+        if (bSeparator) continue;
+        const QImage shown = actions[i]->icon().pixmap(QSize(16, 15)).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(shown, platform::ToolbarImage(strip, nSlot++, 16, 15)) << "image of slot " << nSlot - 1;
+    }
+    EXPECT_EQ(nSlot, 8);
+}
+
+TEST_F(MainFrameTest, ButtonsShowTipsAndFlyByPromptsPrintShowsNeither) {
+    struct Row {
+        const char* name;
+        UINT nID;
+        const char* tip;
+        const char* prompt;
+    };
+    const Row rows[] = {
+        {"New", ID_FILE_NEW, "新規ファイル", "新規にファイルを作成"},
+        {"Open", ID_FILE_OPEN, "開く", "既存のファイルを開く"},
+        {"Save", ID_FILE_SAVE, "保存", "作業中のファイルを上書きして保存"},
+        {"Cut, disabled", ID_EDIT_CUT, "切り取り", "選択範囲を切り取ってクリップボードに保存"},
+        {"Copy, disabled", ID_EDIT_COPY, "保存", "選択範囲をコピーしてクリップボードに保存"},
+        {"Paste, disabled", ID_EDIT_PASTE, "貼り付け", "クリップボードの内容を貼り付け"},
+        {"Print", ID_FILE_PRINT, "", ""},
+        {"About", ID_APP_ABOUT, "バージョン情報", "プログラム情報、バージョン、著作権を表示します。"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QToolButton* pButton = Button(row.nID);
+        ASSERT_NE(pButton, nullptr);
+        const QPoint centre = pButton->rect().center();
+        QTest::mouseMove(pButton, centre);
+        QTest::qWaitFor([&] { return Message() == row.prompt; }, 2000);
+        EXPECT_EQ(Message(), row.prompt);
+        QHelpEvent help(QEvent::ToolTip, centre, pButton->mapToGlobal(centre));
+        QApplication::sendEvent(pButton, &help);
+        EXPECT_EQ(QToolTip::isVisible(), *row.tip != '\0');
+        if (*row.tip != '\0') EXPECT_EQ(QToolTip::text().toStdString(), row.tip);
+        // Gone before the next button, so it neither counts nor covers it.
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    }
+    QTest::mouseMove(Window()->centralWidget(), Window()->centralWidget()->rect().center());
+    QTest::qWaitFor([&] { return Message() == "レディ"; }, 2000);
+    EXPECT_EQ(Message(), "レディ");
+}
+
+TEST_F(MainFrameTest, CommandsWithoutARouteAreDisabledEverywhere) {
+    struct Row {
+        const char* name;
+        UINT nID;
+        bool bEnabled;
+    };
+    const Row buttons[] = {
+        {"New", ID_FILE_NEW, true},    {"Open", ID_FILE_OPEN, false}, {"Save", ID_FILE_SAVE, true},
+        {"Cut", ID_EDIT_CUT, false},   {"Copy", ID_EDIT_COPY, false}, {"Paste", ID_EDIT_PASTE, false},
+        {"Print", ID_FILE_PRINT, false}, {"About", ID_APP_ABOUT, true},
+    };
+    // Open is not in this test application's map (the real one maps it).
+    for (const Row& row : buttons) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Button(row.nID)->isEnabled(), row.bEnabled);
+    }
+    QMenu* pEdit = Open(1);
+    for (UINT nID : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}) {
+        ASSERT_NE(Item(pEdit, nID), nullptr) << nID;
+        EXPECT_FALSE(Item(pEdit, nID)->isEnabled()) << nID;
+    }
+    Close(pEdit);
+}
+
+TEST_F(MainFrameTest, AcceleratorsRunEnabledCommandsOnlyAlsoWithTheViewFocused) {
+    QWidget* pView = Window()->centralWidget();
+    pView->setFocus();
+    PumpEvents();
+    struct Row {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int CTestApp::*counter;
+        int nExpected;
+    };
+    const Row rows[] = {
+        {"Ctrl+N runs New", Qt::Key_N, Qt::ControlModifier, &CTestApp::m_nNew, 1},
+        {"Ctrl+X: Cut is disabled", Qt::Key_X, Qt::ControlModifier, &CTestApp::m_nCut, 0},
+        {"Shift+Delete: Cut is disabled", Qt::Key_Delete, Qt::ShiftModifier, &CTestApp::m_nCut, 0},
+        {"F6 reaches no one", Qt::Key_F6, Qt::NoModifier, &CTestApp::m_nNew, 0},
+        {"Shift+F6 reaches no one", Qt::Key_F6, Qt::ShiftModifier, &CTestApp::m_nNew, 0},
+        {"N alone is no accelerator", Qt::Key_N, Qt::NoModifier, &CTestApp::m_nNew, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        theApp.m_nNew = theApp.m_nCut = 0;
+        QTest::keyClick(Window(), row.key, row.modifiers);
+        PumpEvents();
+        EXPECT_EQ(theApp.*row.counter, row.nExpected);
+    }
+}
+
+TEST_F(MainFrameTest, AboutFromTheHelpMenuAndTheToolbarReachesTheApplication) {
+    QMenu* pHelp = Open(3);
+    QAction* pAbout = Item(pHelp, ID_APP_ABOUT);
+    ASSERT_NE(pAbout, nullptr);
+    EXPECT_TRUE(pAbout->isEnabled());
+    QTest::mouseClick(pHelp, Qt::LeftButton, {}, pHelp->actionGeometry(pAbout).center());
+    PumpEvents();
+    EXPECT_EQ(theApp.m_nAbout, 1);
+    QTest::mouseClick(Button(ID_APP_ABOUT), Qt::LeftButton);
+    PumpEvents();
+    EXPECT_EQ(theApp.m_nAbout, 2);
+}
+
+TEST_F(MainFrameTest, ViewItemsToggleTheBarsAndTheirCheckMarks) {
+    struct Row {
+        const char* name;
+        UINT nID;
+    };
+    const Row rows[] = {
+        {"toolbar", ID_VIEW_TOOLBAR},
+        {"status bar", ID_VIEW_STATUS_BAR},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget* pBar = row.nID == ID_VIEW_TOOLBAR ? static_cast<QWidget*>(ToolBar()) : StatusBar();
+        for (bool bShownBefore : {true, false, true}) {
+            QMenu* pView = Open(2);
+            QAction* pItem = Item(pView, row.nID);
+            ASSERT_NE(pItem, nullptr);
+            EXPECT_TRUE(pItem->isEnabled());
+            EXPECT_EQ(pItem->isChecked(), bShownBefore);
+            EXPECT_EQ(pBar->isVisible(), bShownBefore);
+            if (bShownBefore) {
+                QTest::mouseClick(pView, Qt::LeftButton, {}, pView->actionGeometry(pItem).center());
+                PumpEvents();
+                EXPECT_FALSE(pBar->isVisible());
+            } else {
+                pItem->trigger();
+                Close(pView);
+                EXPECT_TRUE(pBar->isVisible());
+            }
+        }
+        if (!pBar->isVisible()) m_pFrame->SendMessage(WM_COMMAND, row.nID);
+    }
+}
+
+TEST_F(MainFrameTest, StatusBarShowsIdleTextAndThePromptOfTheHighlightedItem) {
+    const std::vector<QLabel*> panes = Panes();
+    ASSERT_EQ(panes.size(), 4u);
+    EXPECT_EQ(Message(), "レディ");
+    EXPECT_GT(panes[0]->width(), 3 * panes[1]->width()) << "the message pane stretches";
+    struct Row {
+        const char* name;
+        int nPopup;
+        UINT nID;
+        const char* prompt;
+    };
+    const Row rows[] = {
+        {"Exit: the whole string, backslash and all", 0, ID_APP_EXIT, "アプリケーションを終了し、ファイルの保存を指示\\終了"},
+        {"Save As: up to the line feed", 0, ID_FILE_SAVE_AS, "作業中のファイルを新しい名前で保存"},
+        {"the grayed recent-file placeholder", 0, ID_FILE_MRU_FILE1, "指定のファイルを開く"},
+        {"disabled Cut", 1, ID_EDIT_CUT, "選択範囲を切り取ってクリップボードに保存"},
+        {"disabled Undo", 1, ID_EDIT_UNDO, "直前に行った動作を元に戻す"},
+        {"status bar toggle", 2, ID_VIEW_STATUS_BAR, "ステータス バーの 表示/非表示"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QMenu* pMenu = Open(row.nPopup);
+        QAction* pItem = Item(pMenu, row.nID);
+        ASSERT_NE(pItem, nullptr);
+        // A menu takes the pointer only once it has moved inside it.
+        const QPoint target = pMenu->actionGeometry(pItem).center();
+        QTest::mouseMove(pMenu, target + QPoint(0, 30));
+        QTest::mouseMove(pMenu, target);
+        QTest::qWaitFor([&] { return Message() == row.prompt; }, 2000);
+        EXPECT_EQ(Message(), row.prompt);
+        Close(pMenu);
+        EXPECT_EQ(Message(), "レディ");
+    }
+}
+
+TEST_F(MainFrameTest, FileMenuShowsTheRecentFileListOrTheGrayedPlaceholder) {
+    QMenu* pFile = Open(0);
+    ASSERT_NE(Item(pFile, ID_FILE_MRU_FILE1), nullptr);
+    EXPECT_EQ(Item(pFile, ID_FILE_MRU_FILE1)->text().toStdString(), "最近使ったファイル");
+    EXPECT_FALSE(Item(pFile, ID_FILE_MRU_FILE1)->isEnabled());
+    Close(pFile);
+
+    theApp.GetRecentFileList()->Add("/tmp/first.kes");
+    theApp.GetRecentFileList()->Add("/tmp/R&D.kes");
+    pFile = Open(0);
+    std::vector<std::string> texts;
+    for (QAction* pAction : pFile->actions()) texts.push_back(pAction->isSeparator() ? "-" : pAction->text().toStdString());
+    const std::vector<std::string> expected = {
+        "新規作成\tCtrl+N(&N)", "開く...\tCtrl+O(&O)", "上書き保存\tCtrl+S(&S)", "名前を付けて保存(&A)...", "-",
+        "&1 /tmp/R&&D.kes",    "&2 /tmp/first.kes",  "-",                    "アプリケーションの終了(&X)"};
+    EXPECT_EQ(texts, expected);
+    EXPECT_TRUE(Item(pFile, ID_FILE_MRU_FILE1)->isEnabled());
+    EXPECT_TRUE(Item(pFile, ID_FILE_MRU_FILE1 + 1)->isEnabled());
+    Close(pFile);
+
+    // Emptied again, the placeholder comes back in the same place.
+    theApp.GetRecentFileList()->Remove(0);
+    theApp.GetRecentFileList()->Remove(0);
+    pFile = Open(0);
+    EXPECT_EQ(pFile->actions().size(), 8);
+    EXPECT_EQ(pFile->actions()[5]->text().toStdString(), "最近使ったファイル");
+    EXPECT_FALSE(pFile->actions()[5]->isEnabled());
+    Close(pFile);
+}
+
+TEST_F(MainFrameTest, MenuBarHasTheJapaneseTitlesWithMnemonics) {
+    std::vector<std::string> titles;
+    for (QAction* pAction : Window()->menuBar()->actions()) titles.push_back(pAction->text().toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"ファイル(&F)", "編集(&E)", "表示(&V)", "ヘルプ(&H)"}));
+}
+
+// Frames whose creation fails at one of OnCreate's steps; each gives false
+// and leaves no window behind.
+TEST(MainFrameFailureTest, AMissingResourceFailsCreation) {
+    const ResourceModule& full = KestrovaResources();
+    const StringResource noStrings[] = {{IDR_MAINFRAME, "Kestrova\n\nKestrova\n\n\nKestrova.Document\nKestrova.Document"}};
+    struct Row {
+        const char* name;
+        ResourceModule module;
+    };
+    ResourceModule noToolbar = full;
+    noToolbar.toolbars = {};
+    ResourceModule noBitmap = full;
+    noBitmap.bitmaps = {};
+    ResourceModule noIndicatorStrings = full;
+    noIndicatorStrings.strings = noStrings;
+    const Row rows[] = {
+        {"no toolbar resource", noToolbar},
+        {"no toolbar bitmap", noBitmap},
+        {"no indicator strings", noIndicatorStrings},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AfxSetResourceModule(&row.module);
+        CDocument doc;
+        auto* pFrame = new CMainFrame;
+        CCreateContext context;
+        context.m_pNewViewClass = &CPlainView::s_runtimeClass;
+        context.m_pCurrentDoc = &doc;
+        EXPECT_FALSE(pFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context));
+        // The frame deleted itself with its window.
+        PumpEvents();
+        for (QWidget* pWidget : QApplication::topLevelWidgets()) EXPECT_FALSE(pWidget->isVisible());
+    }
+    AfxSetResourceModule(&KestrovaResources());
+}
+
+}  // namespace

@@ -1,0 +1,347 @@
+// The application's resources as the frame reads them: the toolbar words
+// and bitmap, the icons, the string table's prompts and tips, and the
+// adapters that turn accelerator rows and menu texts into the toolkit's.
+#include <AfxRes.h>
+#include <KestrovaResources.h>
+#include <Resource.h>
+#include <ResourceAdapters.h>
+#include <ResourceImages.h>
+#include <Resources.h>
+
+#include <QKeySequence>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+using platform::AccelKeySequence;
+using platform::SplitCommandString;
+
+class FrameResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override { AfxSetResourceModule(&KestrovaResources()); }
+    void TearDown() override { AfxSetResourceModule(nullptr); }
+};
+
+TEST_F(FrameResourcesTest, ToolbarWordsGiveTenItemsWithTwoSeparators) {
+    const ToolbarResource* pToolbar = AfxFindToolbar(IDR_MAINFRAME);
+    ASSERT_NE(pToolbar, nullptr);
+    platform::ToolbarLayout layout;
+    ASSERT_TRUE(platform::ParseToolbarResource(pToolbar->words, layout));
+    EXPECT_EQ(layout.cx, 16);
+    EXPECT_EQ(layout.cy, 15);
+    const std::vector<UINT> expected = {ID_FILE_NEW,   ID_FILE_OPEN,  ID_FILE_SAVE, ID_SEPARATOR, ID_EDIT_CUT,
+                                        ID_EDIT_COPY,  ID_EDIT_PASTE, ID_SEPARATOR, ID_FILE_PRINT, ID_APP_ABOUT};
+    EXPECT_EQ(layout.ids, expected);
+}
+
+TEST(ToolbarWordsTest, MalformedWordsAreRefused) {
+    struct Row {
+        const char* name;
+        std::vector<WORD> words;
+    };
+    const Row rows[] = {
+        {"empty", {}},
+        {"header only, cut short", {1, 16, 15}},
+        {"version 2", {2, 16, 15, 1, ID_FILE_NEW}},
+        {"zero width", {1, 0, 15, 1, ID_FILE_NEW}},
+        {"count beyond the words", {1, 16, 15, 3, ID_FILE_NEW, ID_FILE_OPEN}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        platform::ToolbarLayout layout;
+        EXPECT_FALSE(platform::ParseToolbarResource(row.words, layout));
+    }
+}
+
+TEST_F(FrameResourcesTest, ToolbarBitmapIsAStripOfEightImagesOnTheButtonFace) {
+    const BinaryResource* pBitmap = AfxFindBitmap(IDR_MAINFRAME);
+    ASSERT_NE(pBitmap, nullptr);
+    // A 4-bit DIB with a 16-colour palette, as the button strip must be.
+    ASSERT_GE(pBitmap->bytes.size(), 54u);
+    EXPECT_EQ(pBitmap->bytes[28] | (pBitmap->bytes[29] << 8), 4);
+    const QImage strip = platform::DecodeBmp(pBitmap->bytes);
+    ASSERT_FALSE(strip.isNull());
+    EXPECT_EQ(strip.size(), QSize(128, 15));
+    const QRgb face = qRgb(192, 192, 192);
+    for (int nSlot = 0; nSlot < 8; ++nSlot) {
+        SCOPED_TRACE(nSlot);
+        int nFace = 0;
+        int nInk = 0;
+        for (int y = 0; y < 15; ++y) {
+            for (int x = nSlot * 16; x < nSlot * 16 + 16; ++x) (strip.pixel(x, y) == face ? nFace : nInk)++;
+        }
+        // Each image is a picture on the face: some of each, neither empty.
+        EXPECT_GT(nFace, 30);
+        EXPECT_GT(nInk, 30);
+        const QImage image = platform::ToolbarImage(strip, nSlot, 16, 15);
+        ASSERT_EQ(image.size(), QSize(16, 15));
+        for (int y = 0; y < 15; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const QRgb source = strip.pixel(nSlot * 16 + x, y);
+                const QRgb shown = image.pixel(x, y);
+                if (source == face) {
+                    ASSERT_EQ(qAlpha(shown), 0) << "face at " << x << "," << y << " must let the button show";
+                } else {
+                    ASSERT_EQ(shown, source | 0xFF000000u) << "ink at " << x << "," << y;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(platform::ToolbarImage(strip, 8, 16, 15).isNull()) << "no ninth image";
+}
+
+TEST_F(FrameResourcesTest, IconsHoldTheirImagesAndDecode) {
+    struct Row {
+        const char* name;
+        UINT nID;
+        std::vector<std::pair<int, int>> sizesAndBits;  // directory order
+    };
+    const Row rows[] = {
+        {"application icon", IDR_MAINFRAME, {{48, 4}, {32, 4}, {16, 4}, {48, 8}, {32, 8}, {16, 8}, {48, 24}, {32, 24}, {16, 24}}},
+        {"document icon", IDR_KestrovaTYPE, {{32, 4}, {16, 4}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const BinaryResource* pIcon = AfxFindIcon(row.nID);
+        ASSERT_NE(pIcon, nullptr);
+        const auto b = pIcon->bytes;
+        ASSERT_GE(b.size(), 6u);
+        ASSERT_EQ(b[4] | (b[5] << 8), static_cast<int>(row.sizesAndBits.size()));
+        for (std::size_t i = 0; i < row.sizesAndBits.size(); ++i) {
+            const std::size_t entry = 6 + 16 * i;
+            EXPECT_EQ(b[entry], row.sizesAndBits[i].first) << "image " << i;
+            EXPECT_EQ(b[entry + 6] | (b[entry + 7] << 8), row.sizesAndBits[i].second) << "image " << i;
+        }
+        const QList<QImage> images = platform::DecodeIco(b);
+        ASSERT_EQ(images.size(), static_cast<qsizetype>(row.sizesAndBits.size()));
+        for (qsizetype i = 0; i < images.size(); ++i) {
+            const QImage& image = images[i];
+            const int nSide = row.sizesAndBits[static_cast<std::size_t>(i)].first;
+            ASSERT_EQ(image.size(), QSize(nSide, nSide));
+            // The AND mask leaves the corner clear and the middle drawn.
+            EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "image " << i;
+            EXPECT_EQ(qAlpha(image.pixel(nSide / 2, nSide / 2)), 255) << "image " << i;
+        }
+    }
+}
+
+TEST(ImageDecoderTest, TruncatedOrForeignBytesGiveNoImage) {
+    AfxSetResourceModule(&KestrovaResources());
+    const auto bmp = AfxFindBitmap(IDR_MAINFRAME)->bytes;
+    const auto ico = AfxFindIcon(IDR_MAINFRAME)->bytes;
+    AfxSetResourceModule(nullptr);
+    const unsigned char notABitmap[] = {'P', 'K', 3, 4, 0, 0, 0, 0};
+    EXPECT_TRUE(platform::DecodeBmp(bmp.first(bmp.size() - 1)).isNull()) << "one pixel byte short";
+    EXPECT_TRUE(platform::DecodeBmp(bmp.first(60)).isNull()) << "palette cut";
+    EXPECT_TRUE(platform::DecodeBmp(notABitmap).isNull());
+    EXPECT_TRUE(platform::DecodeIco(ico.first(ico.size() - 1)).isEmpty()) << "last image short";
+    EXPECT_TRUE(platform::DecodeIco(ico.first(40)).isEmpty()) << "directory only";
+    EXPECT_TRUE(platform::DecodeIco(notABitmap).isEmpty());
+}
+
+TEST_F(FrameResourcesTest, CommandStringsSplitIntoPromptAndTip) {
+    struct Row {
+        const char* name;
+        UINT nID;
+        const char* prompt;
+        const char* tip;
+    };
+    const Row rows[] = {
+        {"New", ID_FILE_NEW, "新規にファイルを作成", "新規ファイル"},
+        {"Open", ID_FILE_OPEN, "既存のファイルを開く", "開く"},
+        {"Save", ID_FILE_SAVE, "作業中のファイルを上書きして保存", "保存"},
+        {"Cut", ID_EDIT_CUT, "選択範囲を切り取ってクリップボードに保存", "切り取り"},
+        {"Copy", ID_EDIT_COPY, "選択範囲をコピーしてクリップボードに保存", "保存"},
+        {"Paste", ID_EDIT_PASTE, "クリップボードの内容を貼り付け", "貼り付け"},
+        {"About", ID_APP_ABOUT, "プログラム情報、バージョン、著作権を表示します。", "バージョン情報"},
+        // A backslash is no line feed: all of it is the prompt.
+        {"Exit", ID_APP_EXIT, "アプリケーションを終了し、ファイルの保存を指示\\終了", ""},
+        {"Print has no string", ID_FILE_PRINT, "", ""},
+        {"recent file 16", ID_FILE_MRU_FILE16, "指定のファイルを開く", ""},
+        {"idle text", AFX_IDS_IDLEMESSAGE, "レディ", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const platform::CommandString strings = SplitCommandString(AfxLoadString(row.nID));
+        EXPECT_EQ(strings.prompt.toStdString(), row.prompt);
+        EXPECT_EQ(strings.tip.toStdString(), row.tip);
+    }
+}
+
+TEST_F(FrameResourcesTest, EveryPromptTheFrameCanShowHasAString) {
+    const UINT ids[] = {ID_FILE_CLOSE,    ID_EDIT_CLEAR,     ID_EDIT_CLEAR_ALL, ID_EDIT_FIND,      ID_EDIT_REPEAT,
+                        ID_EDIT_REPLACE,  ID_EDIT_SELECT_ALL, ID_EDIT_REDO,     ID_WINDOW_SPLIT,   ID_NEXT_PANE,
+                        ID_PREV_PANE,     ID_INDICATOR_EXT,  ID_INDICATOR_OVR,  ID_INDICATOR_REC,  ID_INDICATOR_CAPS,
+                        ID_INDICATOR_NUM, ID_INDICATOR_SCRL, AFX_IDS_SCSIZE,    AFX_IDS_SCTASKLIST, ID_VIEW_TOOLBAR,
+                        ID_VIEW_STATUS_BAR};
+    for (UINT nID : ids) EXPECT_FALSE(AfxLoadString(nID).empty()) << nID;
+    for (UINT nID = ID_FILE_MRU_FILE1; nID <= ID_FILE_MRU_FILE16; ++nID)
+        EXPECT_EQ(AfxLoadString(nID), "指定のファイルを開く") << nID;
+    // Each number appears once, so a look-up cannot find a stale duplicate.
+    std::set<UINT> seen;
+    for (const StringResource& s : KestrovaResources().strings) EXPECT_TRUE(seen.insert(s.nID).second) << s.nID;
+}
+
+TEST_F(FrameResourcesTest, EachAcceleratorRowMapsToItsKeySequence) {
+    struct Row {
+        const char* name;
+        QKeySequence keys;
+        UINT nCommand;
+    };
+    const Row rows[] = {
+        {"Ctrl+N", QKeySequence(Qt::CTRL | Qt::Key_N), ID_FILE_NEW},
+        {"Ctrl+O", QKeySequence(Qt::CTRL | Qt::Key_O), ID_FILE_OPEN},
+        {"Ctrl+S", QKeySequence(Qt::CTRL | Qt::Key_S), ID_FILE_SAVE},
+        {"Ctrl+Z", QKeySequence(Qt::CTRL | Qt::Key_Z), ID_EDIT_UNDO},
+        {"Ctrl+X", QKeySequence(Qt::CTRL | Qt::Key_X), ID_EDIT_CUT},
+        {"Ctrl+C", QKeySequence(Qt::CTRL | Qt::Key_C), ID_EDIT_COPY},
+        {"Ctrl+V", QKeySequence(Qt::CTRL | Qt::Key_V), ID_EDIT_PASTE},
+        {"Alt+Backspace", QKeySequence(Qt::ALT | Qt::Key_Backspace), ID_EDIT_UNDO},
+        {"Shift+Delete", QKeySequence(Qt::SHIFT | Qt::Key_Delete), ID_EDIT_CUT},
+        {"Ctrl+Insert", QKeySequence(Qt::CTRL | Qt::Key_Insert), ID_EDIT_COPY},
+        {"Shift+Insert", QKeySequence(Qt::SHIFT | Qt::Key_Insert), ID_EDIT_PASTE},
+        {"F6", QKeySequence(Qt::Key_F6), ID_NEXT_PANE},
+        {"Shift+F6, last row", QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
+    };
+    const AccelResource* pAccel = AfxFindAccelerators(IDR_MAINFRAME);
+    ASSERT_NE(pAccel, nullptr);
+    ASSERT_EQ(pAccel->entries.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const AccelEntry& entry = pAccel->entries[i];
+        EXPECT_TRUE(entry.fVirt & FVIRTKEY);
+        EXPECT_EQ((entry.fVirt & ACCEL_END) != 0, i + 1 == std::size(rows)) << "end bit on the last row only";
+        EXPECT_EQ(AccelKeySequence(entry.fVirt, entry.key), rows[i].keys);
+        EXPECT_EQ(entry.cmd, rows[i].nCommand);
+    }
+}
+
+TEST(AccelAdapterTest, KeysAndModifiersOutsideTheTable) {
+    struct Row {
+        const char* name;
+        BYTE fVirt;
+        WORD key;
+        QKeySequence keys;
+    };
+    const Row rows[] = {
+        {"digit", FVIRTKEY | FCONTROL, '5', QKeySequence(Qt::CTRL | Qt::Key_5)},
+        {"all three modifiers", FVIRTKEY | FSHIFT | FCONTROL | FALT, 'A',
+         QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_A)},
+        {"F1", FVIRTKEY, 0x70, QKeySequence(Qt::Key_F1)},
+        {"F24", FVIRTKEY, 0x87, QKeySequence(Qt::Key_F24)},
+        {"arrow", FVIRTKEY | FALT, 0x25, QKeySequence(Qt::ALT | Qt::Key_Left)},
+        {"character entry, not a virtual key", FCONTROL, 'N', QKeySequence()},
+        {"unknown virtual key", FVIRTKEY, 0xE5, QKeySequence()},
+        {"lower-case letter code is no virtual key", FVIRTKEY, 'n', QKeySequence()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(AccelKeySequence(row.fVirt, row.key), row.keys);
+    }
+}
+
+TEST(MenuAdapterTest, TextsKeepMnemonicsAndAcceleratorText) {
+    struct Row {
+        const char* name;
+        const char* text;
+        QKeySequence mnemonic;
+        const char* shownAtRight;
+    };
+    const Row rows[] = {
+        {"pop-up title", "ファイル(&F)", QKeySequence(Qt::ALT | Qt::Key_F), ""},
+        {"mnemonic after the accelerator text", "新規作成\tCtrl+N(&N)", QKeySequence(Qt::ALT | Qt::Key_N),
+         "Ctrl+N(&N)"},
+        {"mnemonic before the dots", "名前を付けて保存(&A)...", QKeySequence(Qt::ALT | Qt::Key_A), ""},
+        {"no mnemonic", "最近使ったファイル", QKeySequence(), ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString text = platform::MenuItemText(row.text);
+        EXPECT_EQ(QKeySequence::mnemonic(text), row.mnemonic);
+        const qsizetype nTab = text.indexOf(u'\t');
+        EXPECT_EQ(nTab < 0 ? std::string() : text.mid(nTab + 1).toStdString(), row.shownAtRight);
+    }
+}
+
+TEST(MenuAdapterTest, RecentFileEntriesAreNumberedAndShowAmpersandsAsWritten) {
+    struct Row {
+        const char* name;
+        int nIndex;
+        const char* path;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"first", 0, "/home/a/model.kes", "&1 /home/a/model.kes"},
+        {"fourth", 3, "/tmp/x", "&4 /tmp/x"},
+        {"ampersand in the path", 1, "/tmp/R&D/a&b", "&2 /tmp/R&&D/a&&b"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString text = platform::RecentFileItemText(row.nIndex, row.path);
+        EXPECT_EQ(text.toStdString(), row.text);
+        EXPECT_EQ(QKeySequence::mnemonic(text), QKeySequence(Qt::ALT | (Qt::Key_1 + row.nIndex)));
+    }
+}
+
+TEST_F(FrameResourcesTest, MenuResourceHasFourPopUpsEndingWhereTheyShould) {
+    const MenuResource* pMenu = AfxFindMenu(IDR_MAINFRAME);
+    ASSERT_NE(pMenu, nullptr);
+    std::vector<std::string> titles;
+    int nItems = 0;
+    bool bInPopup = false;
+    for (const MenuItemTemplate& item : pMenu->items) {
+        if (item.fItemFlags & MF_POPUP) {
+            EXPECT_FALSE(bInPopup) << "pop-ups are not nested here";
+            titles.emplace_back(item.text);
+            bInPopup = true;
+            continue;
+        }
+        ++nItems;
+        if (item.fItemFlags & MF_END) bInPopup = false;
+    }
+    EXPECT_FALSE(bInPopup);
+    EXPECT_EQ(titles, (std::vector<std::string>{"ファイル(&F)", "編集(&E)", "表示(&V)", "ヘルプ(&H)"}));
+    EXPECT_EQ(nItems, 16) << "items and separators of the four pop-ups";
+    EXPECT_TRUE(pMenu->items.back().fItemFlags & MF_END);
+}
+
+TEST_F(FrameResourcesTest, VersionRecordIsJapaneseOneZeroZeroOne) {
+    const VersionResource* pVersion = KestrovaResources().version;
+    ASSERT_NE(pVersion, nullptr);
+    for (const WORD* v : {pVersion->fileVersion, pVersion->productVersion}) {
+        EXPECT_EQ(v[0], 1);
+        EXPECT_EQ(v[1], 0);
+        EXPECT_EQ(v[2], 0);
+        EXPECT_EQ(v[3], 1);
+    }
+    EXPECT_EQ(pVersion->language, 0x0411);
+    EXPECT_EQ(pVersion->codePage, 932);
+}
+
+TEST_F(FrameResourcesTest, AboutDialogTemplateHasItsFourControls) {
+    const DialogTemplate* pDialog = AfxFindDialog(IDD_ABOUTBOX);
+    ASSERT_NE(pDialog, nullptr);
+    EXPECT_EQ(pDialog->style, 0x80C800C8u);
+    EXPECT_EQ(pDialog->cx, 235);
+    EXPECT_EQ(pDialog->cy, 55);
+    EXPECT_EQ(pDialog->caption, "バージョン情報 Kestrova");
+    EXPECT_EQ(pDialog->fontName, "MS UI Gothic");
+    EXPECT_EQ(pDialog->pointSize, 9);
+    ASSERT_EQ(pDialog->items.size(), 4u);
+    const DialogItemTemplate& icon = pDialog->items[0];
+    EXPECT_EQ(icon.style, static_cast<DWORD>(WS_CHILD | WS_VISIBLE) | SS_ICON);
+    EXPECT_EQ(icon.nTitleResource, IDR_MAINFRAME);
+    EXPECT_EQ(std::make_tuple(icon.x, icon.y, icon.cx, icon.cy), std::make_tuple(11, 17, 20, 20));
+    EXPECT_EQ(pDialog->items[1].title, "Kestrova Version 1.0");
+    EXPECT_TRUE(pDialog->items[1].style & SS_NOPREFIX);
+    const DialogItemTemplate& ok = pDialog->items[3];
+    EXPECT_EQ(ok.id, IDOK);
+    EXPECT_EQ(ok.title, "OK");
+    EXPECT_EQ(ok.style, static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP) | BS_DEFPUSHBUTTON);
+    EXPECT_EQ(std::make_tuple(ok.x, ok.y, ok.cx, ok.cy), std::make_tuple(178, 7, 50, 16));
+}
+
+}  // namespace
