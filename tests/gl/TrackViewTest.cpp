@@ -208,22 +208,31 @@ TEST_F(TrackViewTest, WheelZoomsByTheDocumentedFactors) {
     struct Row {
         const char* name;
         short nDelta;
-        const char* pszScale;  // printed scale after one turn from 10
+        const char* pszFactor;  // printed factor on the scale
+        const char* pszScale;   // printed scale after one turn from 10
     };
     const Row rows[] = {
-        {"one notch away", 120, "10.570181"},
-        {"one notch toward", -120, "9.460576"},
-        {"two notches away", 240, "11.172872"},
-        {"smallest step away", 3, "10.013872"},
-        {"smallest step toward", -3, "9.986147"},
-        {"-2 is no step", -2, "10"},
-        {"-1 is no step", -1, "10"},
-        {"0 is no step", 0, "10"},
-        {"1 is no step", 1, "10"},
-        {"2 is no step", 2, "10"},
+        {"one notch away", 120, "1.0570180", "10.570181"},
+        {"one notch toward", -120, "0.9460576", "9.460576"},
+        {"two notches away", 240, "1.1172872", "11.172872"},
+        {"smallest step away", 3, "1.0013872", "10.013872"},
+        {"smallest step toward", -3, "0.9986147", "9.986147"},
+        {"-2 is no step", -2, "1", "10"},
+        {"-1 is no step", -1, "1", "10"},
+        {"0 is no step", 0, "1", "10"},
+        {"1 is no step", 1, "1", "10"},
+        {"2 is no step", 2, "1", "10"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        // From scale 1 the new scale is the factor itself.
+        View().m_fScale = 1.0f;
+        View().Wheel(row.nDelta);
+        if (std::strcmp(row.pszFactor, "1") == 0)
+            EXPECT_EQ(View().m_fScale, 1.0f);
+        else
+            EXPECT_PRED_FORMAT2(MatchesPrinted, View().m_fScale, row.pszFactor);
+
         View().m_fScale = 10.0f;
         const auto modelView = ReadMatrix(GL_MODELVIEW_MATRIX);
         platform::testing::ClearEvents();
