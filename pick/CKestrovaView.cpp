@@ -122,8 +122,8 @@ int CKestrovaView::PickAt(int x, int y) {
     for (int k = 0; k < MAX_SELECTION_NAMES; ++k) result[k] = m_nSelection[k];
 
     glGetIntegerv(GL_VIEWPORT, viewport);
-    // OpenGL writes the buffer until the closing glRenderMode(GL_RENDER),
-    // which happens before this frame returns.
+    // OpenGL writes the buffer only until the closing glRenderMode(GL_RENDER)
+    // below, so a local array is enough.
     glSelectBuffer(SELECT_BUFFER_SIZE, selectBuffer);
     glRenderMode(GL_SELECT);
     // The base name under which the model pushes group and element.
