@@ -320,11 +320,15 @@ int AfxWinMain(int argc, char** argv) {
     if (pApp->m_pMainWnd != nullptr) pApp->m_pMainWnd->DestroyWindow();
     const int nExitCode = pApp->ExitInstance();
     if (nResult == 0) nResult = nExitCode;
+    AfxWinTerm();
+    return nResult;
+}
+
+void AfxWinTerm() {
     // The toolkit goes while the process is still whole, not among the
     // static destructors, whose order it cannot rely on.
     g_pTranslator.reset();
     g_pQtApp.reset();
-    return nResult;
 }
 
 namespace platform {

@@ -91,6 +91,9 @@ public:
 
 private:
     friend int AfxWinMain(int argc, char** argv);
+// Destroys the toolkit's application object; call before main returns
+// whenever AfxWinInit was called outside AfxWinMain.
+void AfxWinTerm();
     static const MessageEntry s_messageEntries[];
 
     std::string m_strAppName;
@@ -111,3 +114,6 @@ bool AfxWinInit(int argc, char** argv);
 // otherwise AfxWinInit, InitInstance, Run, ExitInstance. The exit status is
 // non-zero when InitInstance fails.
 int AfxWinMain(int argc, char** argv);
+// Destroys the toolkit's application object; call before main returns
+// whenever AfxWinInit was called outside AfxWinMain.
+void AfxWinTerm();

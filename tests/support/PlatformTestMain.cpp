@@ -8,5 +8,7 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (!AfxWinInit(argc, argv)) return 1;
-    return RUN_ALL_TESTS();
+    const int nResult = RUN_ALL_TESTS();
+    AfxWinTerm();
+    return nResult;
 }
