@@ -91,9 +91,6 @@ public:
 
 private:
     friend int AfxWinMain(int argc, char** argv);
-// Destroys the toolkit's application object; call before main returns
-// whenever AfxWinInit was called outside AfxWinMain.
-void AfxWinTerm();
     static const MessageEntry s_messageEntries[];
 
     std::string m_strAppName;
