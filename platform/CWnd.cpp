@@ -30,7 +30,7 @@ LRESULT CWnd::SendMessage(UINT nMessage, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CWnd::WindowProc(UINT nMessage, WPARAM wParam, LPARAM lParam) {
     if (nMessage == WM_COMMAND) {
-        return OnCommand(wParam, lParam) ? 0 : DefWindowProc(nMessage, wParam, lParam);
+        return RouteCommand(wParam, lParam) ? 0 : DefWindowProc(nMessage, wParam, lParam);
     }
     const MessageEntry* pEntry = AfxFindMessageEntry(GetMessageMap(), nMessage, 0, 0);
     if (pEntry == nullptr) return DefWindowProc(nMessage, wParam, lParam);
@@ -44,7 +44,7 @@ LRESULT CWnd::DefWindowProc(UINT nMessage, WPARAM, LPARAM) {
 
 LRESULT CWnd::Default() { return DefWindowProc(m_current.nMessage, m_current.wParam, m_current.lParam); }
 
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
+BOOL CWnd::RouteCommand(WPARAM wParam, LPARAM) {
     return OnCmdMsg(LOWORD(wParam), CN_COMMAND, nullptr) ? TRUE : FALSE;
 }
 

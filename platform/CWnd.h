@@ -21,7 +21,7 @@ public:
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
 
     // Delivers one message now: the most derived map entry runs, otherwise
-    // DefWindowProc. WM_COMMAND goes to OnCommand.
+    // DefWindowProc. WM_COMMAND goes to RouteCommand.
     LRESULT SendMessage(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0);
 
     // Requests a repaint of the whole client area, unerased.
@@ -40,7 +40,9 @@ protected:
     // Default processing of the message being handled.
     LRESULT Default();
     // Routes a command by number; true when some map on the route handled it.
-    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    // (Not named OnCommand: a member of that name would hide the OnCommand<>
+    // entry maker inside every window class's map.)
+    virtual BOOL RouteCommand(WPARAM wParam, LPARAM lParam);
     // Called after the native window is gone; the object may delete itself.
     virtual void PostNcDestroy() {}
 
