@@ -157,6 +157,9 @@ int CDialog::DoModal() {
     OnInitDialog();
     const int nResult = pWindow->exec();
     DestroyWindow();
+    // As when a modal box ends on Windows, its owner is the active window
+    // again (no window manager may be there to hand the focus back).
+    if (pOwnerWidget != nullptr) pOwnerWidget->activateWindow();
     return nResult;
 }
 

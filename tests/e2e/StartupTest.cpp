@@ -1,0 +1,318 @@
+// Start-up of the real binary: the command line (no file, one readable
+// file, paths that cannot be opened, the framework's switches), the
+// recent-file list kept in the per-user settings across runs, and the
+// About box under real keyboard input.
+#include <E2eSession.h>
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <sys/wait.h>
+#include <spawn.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::E2eSession;
+using e2e::ExitResult;
+using e2e::LaunchOptions;
+
+constexpr const char* kSettingsKey = "アプリケーション ウィザードで生成されたローカル アプリケーション";
+
+// With KESTROVA_FIRST_FRAME=close a run closes its main window right after
+// its first frame, through the same path as the close box.
+const std::pair<std::string, std::string> kCloseAfterFirstFrame{"KESTROVA_FIRST_FRAME", "close"};
+const std::pair<std::string, std::string> kNoDialogs{"KESTROVA_NO_DIALOGS", "1"};
+
+fs::path SettingsFile(const E2eSession& session) {
+    return fs::path(session.ConfigHome()) / kSettingsKey / "Kestrova.ini";
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The File<n>= values of the settings file, in order of n.
+std::vector<std::string> RecentEntries(const fs::path& settings) {
+    std::vector<std::string> entries;
+    for (int i = 1; i <= 9; ++i) {
+        const std::string key = "File" + std::to_string(i) + "=";
+        std::istringstream lines(ReadText(settings));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind(key, 0) == 0) entries.push_back(line.substr(key.size()));
+        }
+    }
+    return entries;
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char szTemplate[] = "/tmp/kestrova-startup-XXXXXX";
+        ASSERT_NE(::mkdtemp(szTemplate), nullptr);
+        m_files = szTemplate;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(m_files, ec);
+    }
+    std::string WriteFile(const char* name, const std::string& content = "whatever it holds\n") const {
+        std::ofstream(m_files / name, std::ios::binary) << content;
+        return (m_files / name).string();
+    }
+    // One run that closes itself after its first frame.
+    ExitResult RunToFirstFrame(E2eSession& session, std::vector<std::string> args) {
+        EXPECT_TRUE(session.Launch({.args = std::move(args), .env = {kCloseAfterFirstFrame, kNoDialogs}}))
+            << session.Error();
+        return session.WaitForExit();
+    }
+
+    fs::path m_files;
+};
+
+TEST_F(StartupTest, WithoutArgumentsShowsAnUntitledDocument) {
+    E2eSession session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    const e2e::WindowId frame = session.WaitForTopLevel("Kestrova");
+    ASSERT_NE(frame, 0u) << session.Error();
+    EXPECT_EQ(session.WindowName(frame), "無題 - Kestrova");
+    ASSERT_TRUE(session.Close(frame));
+    const ExitResult exit = session.WaitForExit();
+    EXPECT_TRUE(exit.bExited);
+    EXPECT_EQ(exit.nExitCode, 0) << exit.err;
+}
+
+TEST_F(StartupTest, AReadableFileOpensAndEntersTheRecentFileList) {
+    const std::string strPath = WriteFile("data.bin", std::string("\0\x01\xff binary", 10));
+    E2eSession session;
+    ASSERT_TRUE(session.Start({.args = {strPath}})) << session.Error();
+    const e2e::WindowId frame = session.WaitForTopLevel("Kestrova");
+    ASSERT_NE(frame, 0u) << session.Error();
+    EXPECT_EQ(session.WindowName(frame), "data.bin - Kestrova");
+    ASSERT_TRUE(session.Close(frame));
+    const ExitResult exit = session.WaitForExit();
+    EXPECT_EQ(exit.nExitCode, 0) << exit.err;
+    EXPECT_EQ(RecentEntries(SettingsFile(session)), std::vector<std::string>{strPath});
+    EXPECT_EQ(fs::file_size(strPath), 10u) << "opening reads and writes nothing";
+}
+
+TEST_F(StartupTest, APathThatCannotBeOpenedEndsStartUpWithoutAMainWindow) {
+    fs::create_directory(m_files / "dir");
+    const std::string strFifo = (m_files / "fifo").string();
+    ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+    const std::string strSecret = WriteFile("secret");
+    ::chmod(strSecret.c_str(), 0);
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string mentioned;  // in the message on stderr
+    };
+    std::vector<Row> rows = {
+        {"missing file", {(m_files / "missing").string()}, (m_files / "missing").string()},
+        {"directory", {(m_files / "dir").string()}, (m_files / "dir").string()},
+        {"FIFO (never blocks)", {strFifo}, strFifo},
+        {"device", {"/dev/null"}, "/dev/null"},
+        {"two paths", {WriteFile("one"), WriteFile("two")}, ""},
+        {"unknown switch", {"--no-such-switch"}, "no-such-switch"},
+    };
+    // Root reads files without read permission; the case then cannot fail.
+    if (::access(strSecret.c_str(), R_OK) != 0) rows.push_back({"no permission", {strSecret}, strSecret});
+
+    E2eSession session;
+    ASSERT_TRUE(session.StartServer()) << session.Error();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(session.Launch({.args = row.args, .env = {kNoDialogs, {"KESTROVA_FIRST_FRAME", "print"}}}))
+            << session.Error();
+        const ExitResult exit = session.WaitForExit(std::chrono::seconds(10));
+        EXPECT_TRUE(exit.bExited) << "start-up must not hang";
+        EXPECT_NE(exit.nExitCode, 0);
+        EXPECT_EQ(exit.nSignal, 0) << exit.err;
+        EXPECT_NE(exit.err.find("kestrova: "), std::string::npos) << exit.err;
+        EXPECT_NE(exit.err.find(row.mentioned), std::string::npos) << exit.err;
+        EXPECT_EQ(exit.out.find("first-frame"), std::string::npos) << "no window may have been shown";
+    }
+    EXPECT_TRUE(fs::is_fifo(strFifo));
+}
+
+TEST_F(StartupTest, StartUpFailureIsShownOnTheDisplayUntilDismissed) {
+    E2eSession session;
+    const std::string strMissing = (m_files / "missing").string();
+    ASSERT_TRUE(session.Start({.args = {strMissing}})) << session.Error();
+    const e2e::WindowId box = session.WaitForTopLevel("Kestrova");
+    ASSERT_NE(box, 0u) << session.Error();
+    EXPECT_EQ(session.WindowName(box), "Kestrova") << "the framework's message, not the main window";
+    EXPECT_TRUE(session.IsRunning());
+    session.KeyTap(XK_Return);
+    const ExitResult exit = session.WaitForExit(std::chrono::seconds(10));
+    EXPECT_TRUE(exit.bExited);
+    EXPECT_NE(exit.nExitCode, 0);
+    EXPECT_NE(exit.err.find(strMissing), std::string::npos) << exit.err;
+}
+
+TEST_F(StartupTest, RecentFilesPersistAcrossRunsAtMostFourMostRecentFirst) {
+    E2eSession session;
+    ASSERT_TRUE(session.StartServer()) << session.Error();
+    std::vector<std::string> files;
+    for (const char* name : {"f1", "f2", "f3", "f4", "f5"}) files.push_back(WriteFile(name));
+
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(RunToFirstFrame(session, {files[i]}).nExitCode, 0);
+    EXPECT_EQ(RecentEntries(SettingsFile(session)), (std::vector<std::string>{files[1], files[0]}));
+
+    // A run without a file keeps the list; opening a listed file moves it up.
+    EXPECT_EQ(RunToFirstFrame(session, {}).nExitCode, 0);
+    EXPECT_EQ(RunToFirstFrame(session, {files[0]}).nExitCode, 0);
+    EXPECT_EQ(RecentEntries(SettingsFile(session)), (std::vector<std::string>{files[0], files[1]}));
+
+    for (int i = 2; i < 5; ++i) EXPECT_EQ(RunToFirstFrame(session, {files[i]}).nExitCode, 0);
+    EXPECT_EQ(RecentEntries(SettingsFile(session)),
+              (std::vector<std::string>{files[4], files[3], files[2], files[0]}));
+}
+
+TEST_F(StartupTest, AHandEditedSettingsFileIsToleratedAndTidiedUp) {
+    E2eSession session;
+    ASSERT_TRUE(session.StartServer()) << session.Error();
+    std::vector<std::string> files;
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) files.push_back(WriteFile(name));
+    fs::create_directories(SettingsFile(session).parent_path());
+    std::ofstream(SettingsFile(session), std::ios::binary)
+        << "\x01\x02 garbage\nno equals sign\n[Other]\nx=1\n[Recent%20File%20List]\nFile1=\nFile2=" << files[0]
+        << "\nFile3=relative/path\nFile4=" << files[0] << "\nFile5=" << files[1] << "\nFile6=" << files[2]
+        << "\n[broken\n";
+    EXPECT_EQ(RunToFirstFrame(session, {files[5]}).nExitCode, 0);
+    const std::vector<std::string> entries = RecentEntries(SettingsFile(session));
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries[0], files[5]);
+    EXPECT_LE(entries.size(), 4u);
+    for (const std::string& entry : entries) EXPECT_FALSE(entry.empty() || entry[0] != '/') << entry;
+}
+
+TEST_F(StartupTest, ARunWorksWithAReadOnlyConfigurationDirectory) {
+    E2eSession session;
+    ASSERT_TRUE(session.StartServer()) << session.Error();
+    const std::string strFirst = WriteFile("x");
+    ASSERT_EQ(RunToFirstFrame(session, {strFirst}).nExitCode, 0);
+    const fs::path dir = SettingsFile(session).parent_path();
+    ASSERT_TRUE(fs::exists(SettingsFile(session)));
+    fs::permissions(SettingsFile(session), fs::perms::owner_read);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool bWritable = ::access(dir.c_str(), W_OK) == 0;  // root writes anyway
+    const ExitResult exit = RunToFirstFrame(session, {WriteFile("y")});
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::permissions(SettingsFile(session), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(exit.bExited);
+    EXPECT_EQ(exit.nExitCode, 0) << exit.err;
+    EXPECT_NE(exit.out.find("first-frame"), std::string::npos) << "the main window was shown";
+    if (!bWritable) EXPECT_EQ(RecentEntries(SettingsFile(session)), std::vector<std::string>{strFirst});
+}
+
+// Runs the binary with no display at all.
+ExitResult RunWithoutDisplay(const std::vector<std::string>& args) {
+    ExitResult result;
+    const char* pszBinary = std::getenv("KESTROVA_BINARY");
+    if (pszBinary == nullptr) return result;
+    std::vector<std::string> env;
+    for (char** p = environ; *p != nullptr; ++p) {
+        if (std::strncmp(*p, "DISPLAY=", 8) != 0 && std::strncmp(*p, "WAYLAND_DISPLAY=", 16) != 0 &&
+            std::strncmp(*p, "QT_QPA_PLATFORM=", 16) != 0)
+            env.emplace_back(*p);
+    }
+    std::vector<char*> envp;
+    for (std::string& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argStrings{pszBinary};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : argStrings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    char szOut[] = "/tmp/kestrova-nodisplay-XXXXXX";
+    const int fdOut = ::mkstemp(szOut);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fdOut, 1);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, pszBinary, &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int nStatus = 0;
+        ::waitpid(pid, &nStatus, 0);
+        result.bExited = WIFEXITED(nStatus);
+        result.nExitCode = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fdOut);
+    result.out = ReadText(szOut);
+    ::unlink(szOut);
+    return result;
+}
+
+TEST(StartupSwitchTest, HelpAndVersionAnswerWithoutADisplay) {
+    const ExitResult version = RunWithoutDisplay({"--version"});
+    EXPECT_TRUE(version.bExited);
+    EXPECT_EQ(version.nExitCode, 0);
+    EXPECT_EQ(version.out, "Kestrova 1.0.0.1\n");
+    for (const char* pszSwitch : {"--help", "-h"}) {
+        SCOPED_TRACE(pszSwitch);
+        const ExitResult help = RunWithoutDisplay({pszSwitch});
+        EXPECT_EQ(help.nExitCode, 0);
+        EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find("1.0.0.1"), std::string::npos) << help.out;
+    }
+}
+
+// The About box under real keys: Alt+H opens the Help menu, A its item.
+TEST_F(StartupTest, AboutBoxOpensFromTheHelpMenuAndClosesWithEnterEscapeAndItsCloseBox) {
+    E2eSession session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    const e2e::WindowId frame = session.WaitForTopLevel("無題 - Kestrova");
+    ASSERT_NE(frame, 0u) << session.Error();
+    ASSERT_NE(session.WaitForWindow("CKestrovaView"), 0u) << session.Error();
+    struct Row {
+        const char* name;
+        std::function<void(e2e::WindowId)> close;
+    };
+    const Row rows[] = {
+        {"Escape", [&](e2e::WindowId) { session.KeyTap(XK_Escape); }},
+        {"Enter", [&](e2e::WindowId) { session.KeyTap(XK_Return); }},
+        {"close box", [&](e2e::WindowId box) { session.Close(box); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        session.KeyTap(XK_h, {XK_Alt_L});
+        // The menu takes the keyboard once it is up.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        session.KeyTap(XK_a);
+        const e2e::WindowId box = session.WaitForTopLevel("バージョン情報 Kestrova", std::chrono::seconds(10));
+        if (box == 0) session.SaveScreenshot("StartupTest-about-failure.ppm");
+        ASSERT_NE(box, 0u) << session.Error();
+        if (const char* pszDir = std::getenv("KESTROVA_SCREENSHOT_DIR"); pszDir && &row == rows)
+            session.SaveScreenshot(std::string(pszDir) + "/about-e2e.ppm");
+        const e2e::WindowRect rect = session.Geometry(box);
+        EXPECT_GT(rect.width, rect.height) << "235 × 55 dialog units is wide and low";
+        row.close(box);
+        EXPECT_TRUE(session.WaitUntil([&] { return session.WindowName(box).empty() || session.Geometry(box).width == 0; },
+                                      std::chrono::seconds(5)))
+            << "the box must close";
+        EXPECT_TRUE(session.IsRunning());
+    }
+    ASSERT_TRUE(session.Close(frame));
+    EXPECT_EQ(session.WaitForExit().nExitCode, 0);
+}
+
+}  // namespace
