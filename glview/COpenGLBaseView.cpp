@@ -78,7 +78,13 @@ void COpenGLBaseView::OnDestroy() {
 
 bool COpenGLBaseView::CreateGLContext() {
     // A device-context object left by a failed attempt is the view's one
-    // device context and is used again rather than obtained twice.
+    // device context and is used again rather than obtained twice. One that
+    // never got a device context from the platform would make every retry
+    // fail, so it is replaced.
+    if (m_pDC != nullptr && m_pDC->GetSafeHdc() == nullptr) {
+        delete m_pDC;
+        m_pDC = nullptr;
+    }
     if (m_pDC == nullptr) {
         m_pDC = new (std::nothrow) CClientDC(this);
         if (m_pDC == nullptr) return false;
