@@ -1,0 +1,186 @@
+// The main frame of the real binary under real X input: its caption, its
+// menus opening from the menu bar, an accelerator typed while the view has
+// the focus, and the lock indicators of the status bar following the
+// keyboard.
+#include <E2eSession.h>
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::E2eSession;
+using e2e::Image;
+using e2e::Rgb;
+using e2e::WindowRect;
+
+// Pixels that differ between two captures of the same rectangle.
+int CountChanged(const Image& a, const Image& b) {
+    if (a.pixels.size() != b.pixels.size()) return -1;
+    int n = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] == b.pixels[i] ? 0 : 1;
+    return n;
+}
+
+// Mean x (root) of the pixels that differ; -1 when none do.
+double ChangedCentreX(const Image& a, const Image& b) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (a.At(x, y) == b.At(x, y)) continue;
+            sum += a.x + x;
+            ++n;
+        }
+    }
+    return n ? sum / n : -1;
+}
+
+// Types text key by key; letters, digits and the punctuation of a path.
+void Type(E2eSession& session, const std::string& text) {
+    for (char c : text) {
+        if (c >= 'a' && c <= 'z') session.KeyTap(XK_a + (c - 'a'));
+        else if (c >= 'A' && c <= 'Z') session.KeyTap(XK_A + (c - 'A'), {XK_Shift_L});
+        else if (c >= '0' && c <= '9') session.KeyTap(XK_0 + (c - '0'));
+        else if (c == '/') session.KeyTap(XK_slash);
+        else if (c == '.') session.KeyTap(XK_period);
+        else if (c == '-') session.KeyTap(XK_minus);
+        else if (c == '_') session.KeyTap(XK_underscore, {XK_Shift_L});
+        else ADD_FAILURE() << "cannot type " << c;
+    }
+}
+
+class MainFrameE2eTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_session.Start({.env = {{"LANG", "ja_JP.UTF-8"}}})) << m_session.Error();
+        m_frame = m_session.WaitForTopLevel("Kestrova");
+        ASSERT_NE(m_frame, 0u) << m_session.Error();
+        m_view = m_session.WaitForWindow("CKestrovaView");
+        ASSERT_NE(m_view, 0u) << m_session.Error();
+        // Painted once the view shows its red x axis.
+        ASSERT_TRUE(m_session.WaitUntil([&] {
+            const WindowRect v = m_session.Geometry(m_view);
+            return m_session.PixelAt(v.CentreX() + 80, v.CentreY()).IsRed();
+        })) << "the view never painted";
+    }
+    void TearDown() override {
+        if (const char* pszDir = std::getenv("KESTROVA_SCREENSHOT_DIR"); pszDir && HasFailure())
+            m_session.SaveScreenshot(std::string(pszDir) + "/" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ppm");
+        if (m_session.IsRunning()) m_session.Kill();
+    }
+
+    // The strip of the status bar that holds the indicator panes: from the
+    // right edge of the frame, left of the size grip, 160 px wide.
+    Image IndicatorStrip() {
+        const WindowRect f = m_session.Geometry(m_frame);
+        return m_session.Capture(f.x + f.width - 180, f.y + f.height - 18, 165, 14);
+    }
+
+    E2eSession m_session;
+    e2e::WindowId m_frame = 0;
+    e2e::WindowId m_view = 0;
+};
+
+TEST_F(MainFrameE2eTest, CaptionNamesTheUntitledDocumentThenTheApplication) {
+    EXPECT_EQ(m_session.WindowName(m_frame), "無題 - Kestrova");
+}
+
+TEST_F(MainFrameE2eTest, MenusOpenFromTheBarWithTheMouseAndWithAltKeys) {
+    const WindowRect f = m_session.Geometry(m_frame);
+    // Where the pop-ups drop: under the menu bar, over toolbar and view.
+    const auto below = [&] { return m_session.Capture(f.x, f.y + 24, 400, 120); };
+    // Settled first: two captures a moment apart agree.
+    Image closed = below();
+    ASSERT_TRUE(m_session.WaitUntil([&] {
+        const Image again = below();
+        const bool bSame = CountChanged(closed, again) == 0;
+        closed = again;
+        return bSame;
+    }));
+    struct Row {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Row rows[] = {
+        {"click on the File title", [&] {
+             m_session.MoveTo(f.x + 30, f.y + 8);
+             m_session.Press(e2e::kLeftButton);
+             m_session.Release(e2e::kLeftButton);
+         }},
+        {"Alt+F", [&] { m_session.KeyTap(XK_f, {XK_Alt_L}); }},
+        {"Alt+E", [&] { m_session.KeyTap(XK_e, {XK_Alt_L}); }},
+        {"Alt+V", [&] { m_session.KeyTap(XK_v, {XK_Alt_L}); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.open();
+        EXPECT_TRUE(m_session.WaitUntil([&] { return CountChanged(closed, below()) > 1000; }, std::chrono::seconds(5)))
+            << "no pop-up over the view";
+        m_session.KeyTap(XK_Escape);
+        m_session.KeyTap(XK_Escape);
+        EXPECT_TRUE(m_session.WaitUntil([&] { return CountChanged(closed, below()) == 0; }, std::chrono::seconds(5)))
+            << "the pop-up stays";
+    }
+    EXPECT_TRUE(m_session.IsRunning());
+}
+
+TEST_F(MainFrameE2eTest, CtrlSWithTheViewFocusedAsksForAPathAndWritesAnEmptyFile) {
+    char szDir[] = "/tmp/kestrova-save-XXXXXX";
+    ASSERT_NE(::mkdtemp(szDir), nullptr);
+    const fs::path target = fs::path(szDir) / "saved.kes";
+    const WindowRect v = m_session.Geometry(m_view);
+    // A click gives the view the focus; without a move it turns nothing.
+    m_session.MoveTo(v.CentreX() + 150, v.CentreY() + 150);
+    m_session.Press(e2e::kLeftButton);
+    m_session.Release(e2e::kLeftButton);
+    m_session.KeyTap(XK_s, {XK_Control_L});
+    const e2e::WindowId dialog = m_session.WaitForTopLevel("名前を付けて保存", std::chrono::seconds(10));
+    ASSERT_NE(dialog, 0u) << "Ctrl+S on an untitled document asks for a path";
+    m_session.KeyTap(XK_a, {XK_Control_L});
+    Type(m_session, target.string());
+    m_session.KeyTap(XK_Return);
+    EXPECT_TRUE(m_session.WaitUntil([&] { return fs::exists(target); }, std::chrono::seconds(10)));
+    std::error_code ec;
+    EXPECT_EQ(fs::file_size(target, ec), 0u);
+    EXPECT_TRUE(m_session.WaitUntil([&] { return m_session.WindowName(m_frame) == "saved.kes - Kestrova"; }))
+        << m_session.WindowName(m_frame);
+    fs::remove_all(szDir, ec);
+}
+
+TEST_F(MainFrameE2eTest, IndicatorsAreBlankWithLocksOffAndFollowEachLock) {
+    // Scroll Lock sets no modifier in the server's default map.
+    const std::string command = "xmodmap -display " + m_session.DisplayName() + " -e 'add mod3 = Scroll_Lock'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const Image off = IndicatorStrip();
+    ASSERT_FALSE(off.Empty());
+    struct Row {
+        const char* name;
+        e2e::KeySymbol key;
+    };
+    const Row rows[] = {{"Caps Lock", XK_Caps_Lock}, {"Num Lock", XK_Num_Lock}, {"Scroll Lock", XK_Scroll_Lock}};
+    double lastCentre = -1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_session.KeyTap(row.key);
+        EXPECT_TRUE(m_session.WaitUntil([&] { return CountChanged(off, IndicatorStrip()) > 10; }, std::chrono::seconds(5)))
+            << "the pane shows its text while the lock is on";
+        const double centre = ChangedCentreX(off, IndicatorStrip());
+        EXPECT_GT(centre, lastCentre) << "CAP, NUM and SCRL stand left to right";
+        lastCentre = centre;
+        m_session.KeyTap(row.key);
+        EXPECT_TRUE(m_session.WaitUntil([&] { return CountChanged(off, IndicatorStrip()) == 0; }, std::chrono::seconds(5)))
+            << "blank again once the lock is off";
+    }
+}
+
+}  // namespace
