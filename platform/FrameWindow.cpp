@@ -12,8 +12,10 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyleOption>
 #include <QShortcut>
 #include <algorithm>
 
@@ -35,6 +37,20 @@ public:
                   QStyleHintReturn* pReturn) const override {
         if (hint == SH_Menu_AllowActiveAndDisabled) return 1;
         return QProxyStyle::styleHint(hint, pOption, pWidget, pReturn);
+    }
+
+    // The toolkit's styles draw no highlight on a disabled item; a faint one
+    // shows where the keyboard is, under the item's grayed text.
+    void drawControl(ControlElement element, const QStyleOption* pOption, QPainter* pPainter,
+                     const QWidget* pWidget) const override {
+        const bool bDisabledSelected = element == CE_MenuItem && (pOption->state & State_Selected) &&
+                                       !(pOption->state & State_Enabled);
+        if (bDisabledSelected) {
+            QColor highlight = pOption->palette.color(QPalette::Active, QPalette::Highlight);
+            highlight.setAlpha(48);
+            pPainter->fillRect(pOption->rect.adjusted(1, 0, -1, 0), highlight);
+        }
+        QProxyStyle::drawControl(element, pOption, pPainter, pWidget);
     }
 };
 
