@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -66,9 +66,14 @@ void* operator new(std::size_t nSize, const std::nothrow_t&) noexcept {
         --g_nNothrowNewFailures;
         return nullptr;
     }
-    return std::malloc(nSize == 0 ? 1 : nSize);
+    // The ordinary allocation underneath, so that the ordinary delete (and a
+    // sanitizer's bookkeeping) matches it.
+    try {
+        return ::operator new(nSize);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <new>
 
 namespace {
@@ -19,9 +18,14 @@ bool g_bFailNothrowNew = false;
 
 void* operator new(std::size_t nSize, const std::nothrow_t&) noexcept {
     if (g_bFailNothrowNew) return nullptr;
-    return std::malloc(nSize == 0 ? 1 : nSize);
+    // The ordinary allocation underneath, so that the ordinary delete (and a
+    // sanitizer's bookkeeping) matches it.
+    try {
+        return ::operator new(nSize);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
