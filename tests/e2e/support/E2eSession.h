@@ -35,13 +35,23 @@
 
 struct _XDisplay;
 
+// Xlib's own names for the same things, so that tests may read like X code
+// without Xlib's header; both repeat Xlib's definitions exactly, so either
+// order of inclusion compiles.
+typedef unsigned long Window;
+#ifndef Button1
+#define Button1 1
+#define Button2 2
+#define Button3 3
+#endif
+
 namespace e2e {
 
 // X identifiers, as Xlib defines them (Window and KeySym are XIDs).
 using WindowId = unsigned long;
 using KeySymbol = unsigned long;
 
-// Pointer buttons as X numbers them.
+// Pointer buttons as X numbers them (also as Xlib's Button1..Button3).
 inline constexpr unsigned kLeftButton = 1;
 inline constexpr unsigned kMiddleButton = 2;
 inline constexpr unsigned kRightButton = 3;
