@@ -13,6 +13,10 @@ class QProxyStyle;
 
 namespace platform {
 
+// The window menu (move, size, close) is the window manager's on this
+// system, so its prompt strings have nowhere to show and it offers no
+// next-window, previous-window or task-list items. A floating toolbar is the
+// toolkit's own: a small tool window dragged by the same grip.
 class FrameWindow final : public QMainWindow, public HWND__ {
 public:
     explicit FrameWindow(CWnd* pWnd);

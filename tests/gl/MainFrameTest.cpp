@@ -314,6 +314,15 @@ TEST_F(MainFrameTest, StatusBarShowsIdleTextAndThePromptOfTheHighlightedItem) {
     ASSERT_EQ(panes.size(), 4u);
     EXPECT_EQ(Message(), "レディ");
     EXPECT_GT(panes[0]->width(), 3 * panes[1]->width()) << "the message pane stretches";
+    // The display of this test starts with every lock off.
+    const char* const texts[] = {"CAP", "NUM", "SCRL"};
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(texts[i - 1]);
+        EXPECT_TRUE(panes[static_cast<std::size_t>(i)]->text().isEmpty());
+        EXPECT_GT(panes[static_cast<std::size_t>(i)]->contentsRect().width(),
+                  panes[static_cast<std::size_t>(i)]->fontMetrics().horizontalAdvance(QString::fromUtf8(texts[i - 1])))
+            << "wide enough for its text while blank, so nothing moves when it shows";
+    }
     struct Row {
         const char* name;
         int nPopup;
