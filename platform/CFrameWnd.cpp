@@ -12,7 +12,6 @@
 #include "Resources.h"
 
 #include <QCoreApplication>
-#include <QStatusBar>
 #include <QToolBar>
 
 constinit const CRuntimeClass CFrameWnd::s_runtimeClass{"CFrameWnd", &CWnd::s_runtimeClass, nullptr};

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <algorithm>
 
 constinit const CRuntimeClass CToolBar::s_runtimeClass{"CToolBar", &CControlBar::s_runtimeClass, nullptr};
 constinit const MessageMap CToolBar::s_messageMap{&CControlBar::s_messageMap, {}};

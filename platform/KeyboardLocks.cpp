@@ -10,13 +10,13 @@ namespace platform {
 
 namespace {
 
-bool NamedIndicator(Display* pDisplay, const char* lpszName, bool& bOn) {
+// Leaves bOn as it is when the keyboard map has no such indicator.
+void NamedIndicator(Display* pDisplay, const char* lpszName, bool& bOn) {
     const Atom atom = XInternAtom(pDisplay, lpszName, False);
     int nIndex = 0;
     Bool bState = False;
-    if (atom == 0 || !XkbGetNamedIndicator(pDisplay, atom, &nIndex, &bState, nullptr, nullptr)) return false;
+    if (atom == 0 || !XkbGetNamedIndicator(pDisplay, atom, &nIndex, &bState, nullptr, nullptr)) return;
     bOn = bState != False;
-    return true;
 }
 
 }  // namespace
@@ -29,10 +29,9 @@ KeyboardLocks ReadKeyboardLocks() noexcept {
     if (pDisplay == nullptr) return locks;
     // The indicators by name, as the keyboard map defines them: which
     // modifier a lock sets differs between maps, the indicator's name does not.
-    const bool bCaps = NamedIndicator(pDisplay, "Caps Lock", locks.bCaps);
-    const bool bNum = NamedIndicator(pDisplay, "Num Lock", locks.bNum);
-    const bool bScroll = NamedIndicator(pDisplay, "Scroll Lock", locks.bScroll);
-    locks.bKnown = bCaps || bNum || bScroll;
+    NamedIndicator(pDisplay, "Caps Lock", locks.bCaps);
+    NamedIndicator(pDisplay, "Num Lock", locks.bNum);
+    NamedIndicator(pDisplay, "Scroll Lock", locks.bScroll);
     return locks;
 }
 

@@ -4,14 +4,14 @@
 namespace platform {
 
 struct KeyboardLocks {
-    bool bKnown = false;  // false: the window system could not be asked
     bool bCaps = false;
     bool bNum = false;
     bool bScroll = false;
 };
 
 // Reads the Caps, Num and Scroll Lock indicators of the core keyboard (X11
-// keyboard extension); bKnown false on any other window system.
+// keyboard extension). A lock that cannot be read counts as off, so its
+// pane stays blank (also on any other window system).
 KeyboardLocks ReadKeyboardLocks() noexcept;
 
 }  // namespace platform

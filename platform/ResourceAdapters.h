@@ -8,7 +8,6 @@
 
 #include <QImage>
 #include <QKeySequence>
-#include <QPixmap>
 #include <QString>
 #include <span>
 #include <string_view>

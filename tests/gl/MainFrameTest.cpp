@@ -196,19 +196,20 @@ TEST_F(MainFrameTest, ButtonsShowTipsAndFlyByPromptsPrintShowsNeither) {
         ASSERT_NE(pButton, nullptr);
         const QPoint centre = pButton->rect().center();
         QTest::mouseMove(pButton, centre);
-        QTest::qWaitFor([&] { return Message() == row.prompt; }, 2000);
-        EXPECT_EQ(Message(), row.prompt);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Message() == row.prompt; }, 2000))
+            << "message pane: " << Message() << ", expected: " << row.prompt;
         QHelpEvent help(QEvent::ToolTip, centre, pButton->mapToGlobal(centre));
         QApplication::sendEvent(pButton, &help);
         EXPECT_EQ(QToolTip::isVisible(), *row.tip != '\0');
-        if (*row.tip != '\0') EXPECT_EQ(QToolTip::text().toStdString(), row.tip);
+        if (*row.tip != '\0') {
+            EXPECT_EQ(QToolTip::text().toStdString(), row.tip);
+        }
         // Gone before the next button, so it neither counts nor covers it.
         QToolTip::hideText();
         EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
     }
     QTest::mouseMove(Window()->centralWidget(), Window()->centralWidget()->rect().center());
-    QTest::qWaitFor([&] { return Message() == "レディ"; }, 2000);
-    EXPECT_EQ(Message(), "レディ");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Message() == "レディ"; }, 2000)) << Message();
 }
 
 TEST_F(MainFrameTest, CommandsWithoutARouteAreDisabledEverywhere) {
@@ -346,8 +347,8 @@ TEST_F(MainFrameTest, StatusBarShowsIdleTextAndThePromptOfTheHighlightedItem) {
         const QPoint target = pMenu->actionGeometry(pItem).center();
         QTest::mouseMove(pMenu, target + QPoint(0, 30));
         QTest::mouseMove(pMenu, target);
-        QTest::qWaitFor([&] { return Message() == row.prompt; }, 2000);
-        EXPECT_EQ(Message(), row.prompt);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Message() == row.prompt; }, 2000))
+            << "message pane: " << Message() << ", expected: " << row.prompt;
         Close(pMenu);
         EXPECT_EQ(Message(), "レディ");
     }

@@ -235,7 +235,7 @@ TEST(AccelAdapterTest, KeysAndModifiersOutsideTheTable) {
         {"arrow", FVIRTKEY | FALT, 0x25, QKeySequence(Qt::ALT | Qt::Key_Left)},
         {"character entry, not a virtual key", FCONTROL, 'N', QKeySequence()},
         {"unknown virtual key", FVIRTKEY, 0xE5, QKeySequence()},
-        {"lower-case letter code is no virtual key", FVIRTKEY, 'n', QKeySequence()},
+        {"numeric-pad key, not used here", FVIRTKEY, 0x6E, QKeySequence()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
