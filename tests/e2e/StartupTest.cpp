@@ -220,7 +220,9 @@ TEST_F(StartupTest, ARunWorksWithAReadOnlyConfigurationDirectory) {
     EXPECT_TRUE(exit.bExited);
     EXPECT_EQ(exit.nExitCode, 0) << exit.err;
     EXPECT_NE(exit.out.find("first-frame"), std::string::npos) << "the main window was shown";
-    if (!bWritable) EXPECT_EQ(RecentEntries(SettingsFile(session)), std::vector<std::string>{strFirst});
+    if (!bWritable) {
+        EXPECT_EQ(RecentEntries(SettingsFile(session)), std::vector<std::string>{strFirst}) << "nothing written";
+    }
 }
 
 // Runs the binary with no display at all.

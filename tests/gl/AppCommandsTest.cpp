@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -315,6 +316,16 @@ TEST_F(AppCommandsTest, NewAndOpenKeepCameraAndSelectionAndRedrawTheView) {
         EXPECT_TRUE(Read() == picked) << "camera and selection stay as they were";
         EXPECT_EQ(CountEvents(Event::MessageBox), 0);
     }
+}
+
+TEST_F(AppCommandsTest, ToolkitDialogsSpeakJapaneseInAJapaneseFont) {
+    // The toolkit's own button and dialog texts come from its Japanese
+    // translation whatever the environment's locale is.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "キャンセル");
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+    const QFontInfo font(QApplication::font());
+    EXPECT_TRUE(font.family().contains(QStringLiteral("IPA")) || font.family().contains(QStringLiteral("Noto")))
+        << font.family().toStdString();
 }
 
 // Runs the About box through ID_APP_ABOUT; inspectAndClose runs once the
