@@ -6,7 +6,21 @@
 constinit const CRuntimeClass CWnd::s_runtimeClass{"CWnd", &CCmdTarget::s_runtimeClass, nullptr};
 constinit const MessageMap CWnd::s_messageMap{&CCmdTarget::s_messageMap, {}};
 
+// One record per SendMessage in progress, innermost first. A handler may end
+// its own object (a frame deletes itself once its window is destroyed); the
+// destructor marks the object's records so that no SendMessage still on the
+// stack touches it afterwards.
+struct CWnd::DispatchFrame {
+    CWnd* pWnd;
+    DispatchFrame* pOuter;
+};
+
+constinit CWnd::DispatchFrame* CWnd::s_pInnermostDispatch = nullptr;
+
 CWnd::~CWnd() {
+    for (DispatchFrame* pFrame = s_pInnermostDispatch; pFrame != nullptr; pFrame = pFrame->pOuter) {
+        if (pFrame->pWnd == this) pFrame->pWnd = nullptr;
+    }
     if (m_hWnd != nullptr) {
         // The object goes first: the native window must not call back into it.
         HWND hWnd = m_hWnd;
@@ -23,8 +37,11 @@ LRESULT CWnd::SendMessage(UINT nMessage, WPARAM wParam, LPARAM lParam) {
     // for Default().
     const CurrentMessage saved = m_current;
     m_current = {nMessage, wParam, lParam};
+    DispatchFrame frame{this, s_pInnermostDispatch};
+    s_pInnermostDispatch = &frame;
     const LRESULT result = WindowProc(nMessage, wParam, lParam);
-    m_current = saved;
+    s_pInnermostDispatch = frame.pOuter;
+    if (frame.pWnd != nullptr) m_current = saved;
     return result;
 }
 

@@ -21,7 +21,9 @@ public:
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
 
     // Delivers one message now: the most derived map entry runs, otherwise
-    // DefWindowProc. WM_COMMAND goes to RouteCommand.
+    // DefWindowProc. WM_COMMAND goes to RouteCommand. The handler may delete
+    // this object (for example through DestroyWindow); nothing here touches
+    // it afterwards.
     LRESULT SendMessage(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0);
 
     // Requests a repaint of the whole client area, unerased.
@@ -48,6 +50,8 @@ protected:
 
 private:
     friend struct HWND__;
+    struct DispatchFrame;
+    static DispatchFrame* s_pInnermostDispatch;
     struct CurrentMessage {
         UINT nMessage;
         WPARAM wParam;

@@ -183,6 +183,43 @@ TEST(MessageMapTest, NestedSendKeepsEachMessageForItsOwnDefault) {
     EXPECT_EQ(wnd.m_defaults[0].nMessage, 0u);
 }
 
+// A handler may end its own object, also from inside another message of
+// the same object (the sanitizer build catches any later touch of it).
+class CSelfEndingWnd : public CWnd {
+public:
+    static const MessageMap s_messageMap;
+    const MessageMap* GetMessageMap() const noexcept override { return &s_messageMap; }
+    ~CSelfEndingWnd() override { ++*m_pnDeleted; }
+    int* m_pnDeleted = nullptr;
+
+protected:
+    void OnClose() { delete this; }
+    void OnLButtonUp(UINT, CPoint) { SendMessage(WM_CLOSE); }
+
+private:
+    static const MessageEntry s_messageEntries[];
+};
+constinit const MessageEntry CSelfEndingWnd::s_messageEntries[] = {
+    On<WM_CLOSE, &CSelfEndingWnd::OnClose>(),
+    On<WM_LBUTTONUP, &CSelfEndingWnd::OnLButtonUp>(),
+};
+constinit const MessageMap CSelfEndingWnd::s_messageMap{&CWnd::s_messageMap, s_messageEntries};
+
+TEST(MessageMapTest, HandlerMayDeleteItsOwnWindowObject) {
+    for (const UINT nMessage : {WM_CLOSE, WM_LBUTTONUP}) {
+        SCOPED_TRACE(nMessage);
+        int nDeleted = 0;
+        auto* pWnd = new CSelfEndingWnd;
+        pWnd->m_pnDeleted = &nDeleted;
+        pWnd->SendMessage(nMessage);
+        EXPECT_EQ(nDeleted, 1);
+    }
+    // Another object's dispatch carries on normally afterwards.
+    CDerivedWnd wnd;
+    wnd.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(2, 3));
+    EXPECT_EQ(wnd.m_calls, std::vector<std::string>{"derived size 2x3"});
+}
+
 // The platform's own default procedure records each message it processes.
 TEST(MessageMapTest, PlatformDefaultProcessingIsLoggedPerMessage) {
     class CPlainWnd : public CWnd {};
