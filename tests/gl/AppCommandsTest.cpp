@@ -291,6 +291,14 @@ TEST_F(AppCommandsTest, RecentFileEntriesOpenTheirFilesAndAFailingEntryGoes) {
     EXPECT_TRUE(Enabled(ID_FILE_MRU_FILE1 + 2));
     EXPECT_FALSE(Enabled(ID_FILE_MRU_FILE1 + 3)) << "no fourth entry any more";
     EXPECT_FALSE(Enabled(ID_FILE_MRU_FILE1 + 4));
+
+    // An empty list leaves the placeholder's number without a file: grayed.
+    while (Recent().GetSize() > 0) Recent().Remove(0);
+    EXPECT_FALSE(Enabled(ID_FILE_MRU_FILE1));
+    platform::testing::ClearEvents();
+    Command(ID_FILE_MRU_FILE1);
+    EXPECT_EQ(Doc()->GetTitle(), "r4");
+    EXPECT_EQ(CountEvents(Event::MessageBox), 0);
 }
 
 TEST_F(AppCommandsTest, NewAndOpenKeepCameraAndSelectionAndRedrawTheView) {
