@@ -29,7 +29,12 @@ BOOL CView::Create(CWnd* pParentWnd, UINT nID, CCreateContext* pContext, int cx,
     cs.cx = cx;
     cs.cy = cy;
     cs.style = pParentWidget ? (WS_CHILD | WS_VISIBLE) : WS_OVERLAPPED;
-    if (!PreCreateWindow(cs)) return FALSE;
+    if (!PreCreateWindow(cs)) {
+        // A view the frame made for itself goes away with its failed window,
+        // as it does when WM_CREATE fails.
+        PostNcDestroy();
+        return FALSE;
+    }
     m_pParentFrame = dynamic_cast<CFrameWnd*>(pParentWnd);
 
     auto* pWindow = new platform::ViewWindow(this, nullptr);

@@ -19,7 +19,8 @@ public:
 
     // Makes the view's native window: an OpenGL-capable surface, embedded in
     // pParentWnd's client area, or a top-level window when pParentWnd is null.
-    // PreCreateWindow runs first; false there fails creation. Creation sends
+    // PreCreateWindow runs first; false there fails creation. Whenever
+    // creation fails, a view with m_bAutoDelete has deleted itself. Creation sends
     // no size message: the first one arrives when the window gets its size.
     BOOL Create(CWnd* pParentWnd, UINT nID, CCreateContext* pContext, int cx = 0, int cy = 0);
 
