@@ -12,6 +12,7 @@
 #include <functional>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +43,13 @@ double ChangedCentreX(const Image& a, const Image& b) {
         }
     }
     return n ? sum / n : -1;
+}
+
+// Pixels of a light user-interface face, not the black of an undrawn window.
+int CountBright(const Image& image) {
+    int n = 0;
+    for (const Rgb& p : image.pixels) n += (p.r > 160 && p.g > 160 && p.b > 160) ? 1 : 0;
+    return n;
 }
 
 // Types text key by key; letters, digits and the punctuation of a path.
@@ -99,7 +107,8 @@ TEST_F(MainFrameE2eTest, MenusOpenFromTheBarWithTheMouseAndWithAltKeys) {
     const WindowRect f = m_session.Geometry(m_frame);
     // Where the pop-ups drop: under the menu bar, over toolbar and view.
     const auto below = [&] { return m_session.Capture(f.x, f.y + 24, 400, 120); };
-    // Settled first: two captures a moment apart agree.
+    // Settled first: the toolbar is drawn and two captures a moment apart agree.
+    ASSERT_TRUE(m_session.WaitUntil([&] { return CountBright(m_session.Capture(f.x, f.y + 24, 200, 16)) > 1600; }));
     Image closed = below();
     ASSERT_TRUE(m_session.WaitUntil([&] {
         const Image again = below();
@@ -146,6 +155,9 @@ TEST_F(MainFrameE2eTest, CtrlSWithTheViewFocusedAsksForAPathAndWritesAnEmptyFile
     m_session.KeyTap(XK_s, {XK_Control_L});
     const e2e::WindowId dialog = m_session.WaitForTopLevel("名前を付けて保存", std::chrono::seconds(10));
     ASSERT_NE(dialog, 0u) << "Ctrl+S on an untitled document asks for a path";
+    // Typing starts once the dialog is drawn, and so takes keys.
+    ASSERT_TRUE(m_session.WaitUntil([&] { return CountBright(m_session.Capture(m_session.Geometry(dialog))) > 10000; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     m_session.KeyTap(XK_a, {XK_Control_L});
     Type(m_session, target.string());
     m_session.KeyTap(XK_Return);
