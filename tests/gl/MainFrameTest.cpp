@@ -8,6 +8,7 @@
 #include <CView.h>
 #include <CWinApp.h>
 #include <KestrovaResources.h>
+#include <LockKeys.h>
 #include <Resource.h>
 #include <ResourceAdapters.h>
 #include <ResourceImages.h>
@@ -352,6 +353,38 @@ TEST_F(MainFrameTest, StatusBarShowsIdleTextAndThePromptOfTheHighlightedItem) {
         Close(pMenu);
         EXPECT_EQ(Message(), "レディ");
     }
+}
+
+TEST_F(MainFrameTest, IndicatorPanesFollowTheKeyboardLocks) {
+    using locktest::Lock;
+    ASSERT_TRUE(locktest::MapScrollLock(true));
+    struct Row {
+        const char* name;
+        Lock lock;
+        std::size_t nPane;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"Caps Lock", Lock::Caps, 1, "CAP"},
+        {"Num Lock", Lock::Num, 2, "NUM"},
+        {"Scroll Lock", Lock::Scroll, 3, "SCRL"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(locktest::IsLockOn(row.lock)) << "the display must start with the lock off";
+        QLabel* pPane = Panes()[row.nPane];
+        ASSERT_TRUE(locktest::TapLockKey(row.lock));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pPane->text() == row.text; }, 3000)) << pPane->text().toStdString();
+        for (std::size_t i = 1; i <= 3; ++i) {
+            if (i != row.nPane) {
+                EXPECT_TRUE(Panes()[i]->text().isEmpty()) << "pane " << i;
+            }
+        }
+        ASSERT_TRUE(locktest::TapLockKey(row.lock));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pPane->text().isEmpty(); }, 3000)) << pPane->text().toStdString();
+        EXPECT_FALSE(locktest::IsLockOn(row.lock));
+    }
+    EXPECT_TRUE(locktest::MapScrollLock(false));
 }
 
 TEST_F(MainFrameTest, FileMenuShowsTheRecentFileListOrTheGrayedPlaceholder) {
