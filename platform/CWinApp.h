@@ -110,6 +110,12 @@ bool AfxWinInit(int argc, char** argv);
 // standard output before any window system is touched (exit status 0);
 // otherwise AfxWinInit, InitInstance, Run, ExitInstance. The exit status is
 // non-zero when InitInstance fails.
+//
+// Environment: KESTROVA_NO_DIALOGS (anything but "" or "0") keeps the
+// framework's error messages on standard error only and cancels file
+// dialogs, for runs nobody watches; KESTROVA_FIRST_FRAME ("print" or
+// "close") reports the first frame shown on standard output and with
+// "close" then closes the main window (start-up measurements).
 int AfxWinMain(int argc, char** argv);
 // Destroys the toolkit's application object; call before main returns
 // whenever AfxWinInit was called outside AfxWinMain.
