@@ -225,6 +225,40 @@ TEST_F(StartupTest, ARunWorksWithAReadOnlyConfigurationDirectory) {
     }
 }
 
+// The File menu's recent-file entries under real keys: Alt+F, then the
+// entry's number. A listed file that has gone is reported and leaves the
+// list; the document stays as it was.
+TEST_F(StartupTest, RecentFileEntriesOpenFromTheFileMenuAndAGoneFileLeavesTheList) {
+    const std::string strA = WriteFile("first.txt");
+    const std::string strB = WriteFile("second.txt");
+    E2eSession session;
+    ASSERT_TRUE(session.StartServer()) << session.Error();
+    ASSERT_EQ(RunToFirstFrame(session, {strA}).nExitCode, 0);
+    ASSERT_TRUE(session.Launch({.args = {strB}, .env = {kNoDialogs}})) << session.Error();
+    const e2e::WindowId frame = session.WaitForTopLevel("second.txt - Kestrova");
+    ASSERT_NE(frame, 0u) << session.Error();
+    ASSERT_NE(session.WaitForWindow("CKestrovaView"), 0u) << session.Error();
+    auto chooseEntry = [&](e2e::KeySymbol digit) {
+        session.KeyTap(XK_f, {XK_Alt_L});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        session.KeyTap(digit);
+    };
+    chooseEntry(XK_2);  // first.txt, listed second
+    EXPECT_TRUE(session.WaitUntil([&] { return session.WindowName(frame) == "first.txt - Kestrova"; }))
+        << session.WindowName(frame);
+
+    fs::remove(strB);
+    chooseEntry(XK_2);  // second.txt, now gone
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(session.WindowName(frame), "first.txt - Kestrova");
+    EXPECT_TRUE(session.IsRunning());
+    ASSERT_TRUE(session.Close(frame));
+    const ExitResult exit = session.WaitForExit();
+    EXPECT_EQ(exit.nExitCode, 0) << exit.err;
+    EXPECT_NE(exit.err.find(strB), std::string::npos) << exit.err;
+    EXPECT_EQ(RecentEntries(SettingsFile(session)), std::vector<std::string>{strA});
+}
+
 // Runs the binary with no display at all.
 ExitResult RunWithoutDisplay(const std::vector<std::string>& args) {
     ExitResult result;
