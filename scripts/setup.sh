@@ -23,7 +23,13 @@ done <"$ROOT/scripts/packages.txt"
 if ((${#missing[@]})); then
     echo "Installing missing packages: ${missing[*]}"
     as_root=()
-    if [[ $(id -u) -ne 0 ]]; then as_root=(sudo); fi
+    if [[ $(id -u) -ne 0 ]]; then
+        if ! command -v sudo >/dev/null; then
+            echo "Installing packages needs root or sudo; install these and run again: ${missing[*]}" >&2
+            exit 1
+        fi
+        as_root=(sudo)
+    fi
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
