@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include <cstdlib>
@@ -60,6 +61,29 @@ std::vector<std::string> RecentEntries(const fs::path& settings) {
         }
     }
     return entries;
+}
+
+// Keys go to the window holding the input focus; with no window manager
+// the application sets it itself, a moment after the window appears. True
+// once the focus is on window or inside it.
+bool WaitForFocus(E2eSession& session, e2e::WindowId window) {
+    Display* pDisplay = session.XDisplay();
+    return session.WaitUntil([&] {
+        ::Window focus = 0;
+        int nRevert = 0;
+        XGetInputFocus(pDisplay, &focus, &nRevert);
+        for (::Window w = focus; w != 0 && w != PointerRoot;) {
+            if (w == window) return true;
+            ::Window root = 0, parent = 0;
+            ::Window* pChildren = nullptr;
+            unsigned int nChildren = 0;
+            if (!XQueryTree(pDisplay, w, &root, &parent, &pChildren, &nChildren)) return false;
+            if (pChildren != nullptr) XFree(pChildren);
+            if (w == root) return false;
+            w = parent;
+        }
+        return false;
+    });
 }
 
 class StartupTest : public ::testing::Test {
@@ -160,6 +184,7 @@ TEST_F(StartupTest, StartUpFailureIsShownOnTheDisplayUntilDismissed) {
     ASSERT_NE(box, 0u) << session.Error();
     EXPECT_EQ(session.WindowName(box), "Kestrova") << "the framework's message, not the main window";
     EXPECT_TRUE(session.IsRunning());
+    ASSERT_TRUE(WaitForFocus(session, box));
     session.KeyTap(XK_Return);
     const ExitResult exit = session.WaitForExit(std::chrono::seconds(10));
     EXPECT_TRUE(exit.bExited);
@@ -239,6 +264,7 @@ TEST_F(StartupTest, RecentFileEntriesOpenFromTheFileMenuAndAGoneFileLeavesTheLis
     ASSERT_NE(frame, 0u) << session.Error();
     ASSERT_NE(session.WaitForWindow("CKestrovaView"), 0u) << session.Error();
     auto chooseEntry = [&](e2e::KeySymbol digit) {
+        ASSERT_TRUE(WaitForFocus(session, frame));
         session.KeyTap(XK_f, {XK_Alt_L});
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         session.KeyTap(digit);
@@ -330,6 +356,7 @@ TEST_F(StartupTest, AboutBoxOpensFromTheHelpMenuAndClosesWithEnterEscapeAndItsCl
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        ASSERT_TRUE(WaitForFocus(session, frame));
         session.KeyTap(XK_h, {XK_Alt_L});
         // The menu takes the keyboard once it is up.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -341,6 +368,7 @@ TEST_F(StartupTest, AboutBoxOpensFromTheHelpMenuAndClosesWithEnterEscapeAndItsCl
             session.SaveScreenshot(std::string(pszDir) + "/about-e2e.ppm");
         const e2e::WindowRect rect = session.Geometry(box);
         EXPECT_GT(rect.width, rect.height) << "235 × 55 dialog units is wide and low";
+        ASSERT_TRUE(WaitForFocus(session, box)) << "the modal box takes the keyboard";
         row.close(box);
         EXPECT_TRUE(session.WaitUntil([&] { return session.WindowName(box).empty() || session.Geometry(box).width == 0; },
                                       std::chrono::seconds(5)))
