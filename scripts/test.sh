@@ -2,9 +2,10 @@
 # Builds Kestrova and runs its tests; arguments go to ctest, e.g.
 #   scripts/test.sh -L unit        one group (unit, gl or e2e)
 #   scripts/test.sh -R ViewTest    tests whose name matches
-# Tests that need a display share one Xvfb started for the run; the
-# end-to-end tests start a private one each. KESTROVA_TEST_ON_DISPLAY=1 runs
-# them on the current display instead. The environment of setup.sh applies.
+# ctest runs under one Xvfb started for the run, so nothing can reach your
+# display; GL and end-to-end test binaries each start a private X server as
+# well. KESTROVA_TEST_ON_DISPLAY=1 leaves out the run's Xvfb. The
+# environment of setup.sh applies.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
