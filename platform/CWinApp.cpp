@@ -313,7 +313,8 @@ int AfxWinMain(int argc, char** argv) {
     if (!AfxWinInit(argc, argv)) return 1;
     int nResult = 1;
     if (pApp->InitInstance()) {
-        pApp->Run();
+        // A main window closed already during start-up leaves nothing to run.
+        if (pApp->m_pMainWnd != nullptr) pApp->Run();
         nResult = 0;
     }
     // The loop can also end with the main window still there (quit()).

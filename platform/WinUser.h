@@ -14,7 +14,9 @@ HWND GetCapture() noexcept;
 // With a null rectangle the whole client area is repainted later. Requests
 // coalesce: any number of them before the next frame cost one paint.
 BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) noexcept;
-// Paints now if a repaint is pending.
+// Paints now if a repaint is pending. A top-level window just shown is
+// first waited for until the window system has put it on screen (at most a
+// second), so it is painted when this returns.
 BOOL UpdateWindow(HWND hWnd) noexcept;
 BOOL ShowWindow(HWND hWnd, int nCmdShow) noexcept;
 BOOL GetClientRect(HWND hWnd, RECT* lpRect) noexcept;

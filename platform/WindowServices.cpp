@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QWindow>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 
@@ -67,8 +70,39 @@ BOOL InvalidateRect(HWND hWnd, const RECT*, BOOL bErase) noexcept {
     return TRUE;
 }
 
+namespace {
+
+// A top-level window and the native windows inside it are on screen only
+// once the window system has mapped and exposed them, which it does after
+// they are shown. Painting such a window "now" means waiting for that first
+// (at most a second); input stays queued for the message loop.
+void WaitUntilShownOnScreen(QWidget* pWidget) noexcept {
+    QWindow* pTop = pWidget->windowHandle();
+    if (pTop == nullptr) return;
+    auto onScreen = [pTop] {
+        if (!pTop->isExposed()) return false;
+        for (QWindow* pWindow : QGuiApplication::allWindows()) {
+            if (pWindow->isVisible() && pTop->isAncestorOf(pWindow) && !pWindow->isExposed()) return false;
+        }
+        return true;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    // Wakes each wait after a while, so the time limit holds whatever comes.
+    QTimer wake;
+    wake.start(20);
+    while (!onScreen() && timer.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+}  // namespace
+
 BOOL UpdateWindow(HWND hWnd) noexcept {
     if (hWnd == nullptr) return FALSE;
+    if (QWidget* pWidget = hWnd->Widget(); pWidget != nullptr && pWidget->isWindow() && pWidget->isVisible()) {
+        WaitUntilShownOnScreen(pWidget);
+    }
     hWnd->PaintIfPending();
     return TRUE;
 }

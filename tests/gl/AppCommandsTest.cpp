@@ -61,7 +61,10 @@ protected:
         ::setenv("XDG_CONFIG_HOME", s_config.c_str(), 1);
         ::setenv("KESTROVA_NO_DIALOGS", "1", 1);
         AfxSetResourceModule(&KestrovaResources());
+        platform::testing::ClearEvents();
         s_bStarted = theApp.InitInstance() != FALSE;
+        s_nStartupPaints = CountEvents(Event::Paint);
+        s_nStartupSwaps = CountEvents(Event::SwapBuffers);
     }
     static void TearDownTestSuite() {
         if (theApp.m_pMainWnd != nullptr) theApp.m_pMainWnd->DestroyWindow();
@@ -136,10 +139,14 @@ protected:
 
     static inline fs::path s_config;
     static inline bool s_bStarted = false;
+    static inline int s_nStartupPaints = 0;
+    static inline int s_nStartupSwaps = 0;
     fs::path m_files;
 };
 
 TEST_F(AppCommandsTest, StartsWithOneUntitledDocumentInTheShownMainWindow) {
+    EXPECT_GE(s_nStartupPaints, 1) << "the view is painted before InitInstance returns";
+    EXPECT_GE(s_nStartupSwaps, 1) << "and its first frame is on screen";
     EXPECT_NE(dynamic_cast<CKestrovaDoc*>(Doc()), nullptr);
     EXPECT_NE(View(), nullptr);
     auto* pTemplate = dynamic_cast<CSingleDocTemplate*>(theApp.GetFirstDocTemplate());
