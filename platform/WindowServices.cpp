@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QWindow>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -75,14 +76,15 @@ namespace {
 // A top-level window and the native windows inside it are on screen only
 // once the window system has mapped and exposed them, which it does after
 // they are shown. Painting such a window "now" means waiting for that first
-// (at most a second); input stays queued for the message loop.
-void WaitUntilShownOnScreen(QWidget* pWidget) noexcept {
-    QWindow* pTop = pWidget->windowHandle();
-    if (pTop == nullptr) return;
-    auto onScreen = [pTop] {
-        if (!pTop->isExposed()) return false;
+// (at most a second); input stays queued for the message loop. Whatever
+// else arrives meanwhile is handled, and may destroy the window: false then.
+bool WaitUntilShownOnScreen(QWidget* pWidget) noexcept {
+    const QPointer<QWidget> widget(pWidget);
+    const QPointer<QWindow> top(pWidget->windowHandle());
+    auto onScreen = [&top] {
+        if (!top->isExposed()) return false;
         for (QWindow* pWindow : QGuiApplication::allWindows()) {
-            if (pWindow->isVisible() && pTop->isAncestorOf(pWindow) && !pWindow->isExposed()) return false;
+            if (pWindow->isVisible() && top->isAncestorOf(pWindow) && !pWindow->isExposed()) return false;
         }
         return true;
     };
@@ -91,9 +93,10 @@ void WaitUntilShownOnScreen(QWidget* pWidget) noexcept {
     // Wakes each wait after a while, so the time limit holds whatever comes.
     QTimer wake;
     wake.start(20);
-    while (!onScreen() && timer.elapsed() < 1000) {
+    while (!widget.isNull() && !top.isNull() && !onScreen() && timer.elapsed() < 1000) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     }
+    return !widget.isNull();
 }
 
 }  // namespace
@@ -101,7 +104,7 @@ void WaitUntilShownOnScreen(QWidget* pWidget) noexcept {
 BOOL UpdateWindow(HWND hWnd) noexcept {
     if (hWnd == nullptr) return FALSE;
     if (QWidget* pWidget = hWnd->Widget(); pWidget != nullptr && pWidget->isWindow() && pWidget->isVisible()) {
-        WaitUntilShownOnScreen(pWidget);
+        if (!WaitUntilShownOnScreen(pWidget)) return FALSE;
     }
     hWnd->PaintIfPending();
     return TRUE;

@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -86,6 +87,21 @@ bool WaitForFocus(E2eSession& session, e2e::WindowId window) {
     });
 }
 
+// Opens a menu of the main window with Alt+key and waits until its pop-up
+// is drawn (the band under the menu bar changes) and a moment more; false
+// when it never shows.
+bool OpenMenu(E2eSession& session, e2e::WindowId frame, e2e::KeySymbol key) {
+    if (!WaitForFocus(session, frame)) return false;
+    const e2e::WindowRect rect = session.Geometry(frame);
+    const auto band = [&] { return session.Capture(rect.x, rect.y + 24, std::min(rect.width, 400), 60).pixels; };
+    const std::vector<e2e::Rgb> before = band();
+    session.KeyTap(key, {XK_Alt_L});
+    if (!session.WaitUntil([&] { return band() != before; }, std::chrono::seconds(5))) return false;
+    // Drawn is not yet listening: the pop-up takes the keyboard just after.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return true;
+}
+
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -105,7 +121,9 @@ protected:
     ExitResult RunToFirstFrame(E2eSession& session, std::vector<std::string> args) {
         EXPECT_TRUE(session.Launch({.args = std::move(args), .env = {kCloseAfterFirstFrame, kNoDialogs}}))
             << session.Error();
-        return session.WaitForExit();
+        ExitResult exit = session.WaitForExit();
+        EXPECT_EQ(exit.nSignal, 0) << exit.err;
+        return exit;
     }
 
     fs::path m_files;
@@ -264,9 +282,7 @@ TEST_F(StartupTest, RecentFileEntriesOpenFromTheFileMenuAndAGoneFileLeavesTheLis
     ASSERT_NE(frame, 0u) << session.Error();
     ASSERT_NE(session.WaitForWindow("CKestrovaView"), 0u) << session.Error();
     auto chooseEntry = [&](e2e::KeySymbol digit) {
-        ASSERT_TRUE(WaitForFocus(session, frame));
-        session.KeyTap(XK_f, {XK_Alt_L});
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(OpenMenu(session, frame, XK_f)) << "the File menu did not open";
         session.KeyTap(digit);
     };
     chooseEntry(XK_2);  // first.txt, listed second
@@ -356,10 +372,7 @@ TEST_F(StartupTest, AboutBoxOpensFromTheHelpMenuAndClosesWithEnterEscapeAndItsCl
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ASSERT_TRUE(WaitForFocus(session, frame));
-        session.KeyTap(XK_h, {XK_Alt_L});
-        // The menu takes the keyboard once it is up.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(OpenMenu(session, frame, XK_h)) << "the Help menu did not open";
         session.KeyTap(XK_a);
         const e2e::WindowId box = session.WaitForTopLevel("バージョン情報 Kestrova", std::chrono::seconds(10));
         if (box == 0) session.SaveScreenshot("StartupTest-about-failure.ppm");
