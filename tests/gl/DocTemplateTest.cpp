@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -155,6 +158,21 @@ TEST_F(DocTemplateTest, ALaterFailingNewLeavesTheDocumentAsItWas) {
     EXPECT_EQ(m_pTemplate->GetDocument(), pDoc);
     EXPECT_NE(m_app.m_pMainWnd, nullptr);
     std::filesystem::remove(strPath);
+}
+
+TEST_F(DocTemplateTest, PaintingAJustShownFrameSurvivesItsClosingMeanwhile) {
+    ASSERT_NE(m_pTemplate->OpenDocumentFile(nullptr), nullptr);
+    CWnd* pFrame = m_app.m_pMainWnd;
+    ASSERT_NE(pFrame, nullptr);
+    pFrame->ShowWindow(SW_SHOW);
+    // Already queued when the paint waits for the screen, as a close box
+    // clicked at start-up would be.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [pFrame] { pFrame->SendMessage(WM_CLOSE); }, Qt::QueuedConnection);
+    pFrame->UpdateWindow();
+    EXPECT_EQ(m_app.m_pMainWnd, nullptr) << "the close ran while the paint waited";
+    EXPECT_EQ(g_live.frames, 0);
+    EXPECT_EQ(g_live.views, 0);
 }
 
 }  // namespace
