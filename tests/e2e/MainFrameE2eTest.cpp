@@ -12,7 +12,6 @@
 #include <functional>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -157,7 +156,7 @@ TEST_F(MainFrameE2eTest, CtrlSWithTheViewFocusedAsksForAPathAndWritesAnEmptyFile
     ASSERT_NE(dialog, 0u) << "Ctrl+S on an untitled document asks for a path";
     // Typing starts once the dialog is drawn, and so takes keys.
     ASSERT_TRUE(m_session.WaitUntil([&] { return CountBright(m_session.Capture(m_session.Geometry(dialog))) > 10000; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(m_session.WaitForFocus(dialog)) << "the file dialog takes the keyboard";
     m_session.KeyTap(XK_a, {XK_Control_L});
     Type(m_session, target.string());
     m_session.KeyTap(XK_Return);

@@ -64,42 +64,17 @@ std::vector<std::string> RecentEntries(const fs::path& settings) {
     return entries;
 }
 
-// Keys go to the window holding the input focus; with no window manager
-// the application sets it itself, a moment after the window appears. True
-// once the focus is on window or inside it.
-bool WaitForFocus(E2eSession& session, e2e::WindowId window) {
-    Display* pDisplay = session.XDisplay();
-    return session.WaitUntil([&] {
-        ::Window focus = 0;
-        int nRevert = 0;
-        XGetInputFocus(pDisplay, &focus, &nRevert);
-        for (::Window w = focus; w != 0 && w != PointerRoot;) {
-            if (w == window) return true;
-            ::Window root = 0, parent = 0;
-            ::Window* pChildren = nullptr;
-            unsigned int nChildren = 0;
-            if (!XQueryTree(pDisplay, w, &root, &parent, &pChildren, &nChildren)) return false;
-            if (pChildren != nullptr) XFree(pChildren);
-            if (w == root) return false;
-            w = parent;
-        }
-        return false;
-    });
-}
-
 // Opens a menu of the main window with Alt+key and waits until its pop-up
-// is drawn (the band under the menu bar changes) and a moment more; false
-// when it never shows.
+// is drawn (the band under the menu bar changes) and takes the keyboard;
+// false when it never does.
 bool OpenMenu(E2eSession& session, e2e::WindowId frame, e2e::KeySymbol key) {
-    if (!WaitForFocus(session, frame)) return false;
+    if (!session.WaitForFocus(frame)) return false;
     const e2e::WindowRect rect = session.Geometry(frame);
     const auto band = [&] { return session.Capture(rect.x, rect.y + 24, std::min(rect.width, 400), 60).pixels; };
     const std::vector<e2e::Rgb> before = band();
     session.KeyTap(key, {XK_Alt_L});
     if (!session.WaitUntil([&] { return band() != before; }, std::chrono::seconds(5))) return false;
-    // Drawn is not yet listening: the pop-up takes the keyboard just after.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    return true;
+    return session.WaitForKeyboardGrab();
 }
 
 class StartupTest : public ::testing::Test {
@@ -202,7 +177,7 @@ TEST_F(StartupTest, StartUpFailureIsShownOnTheDisplayUntilDismissed) {
     ASSERT_NE(box, 0u) << session.Error();
     EXPECT_EQ(session.WindowName(box), "Kestrova") << "the framework's message, not the main window";
     EXPECT_TRUE(session.IsRunning());
-    ASSERT_TRUE(WaitForFocus(session, box));
+    ASSERT_TRUE(session.WaitForFocus(box));
     session.KeyTap(XK_Return);
     const ExitResult exit = session.WaitForExit(std::chrono::seconds(10));
     EXPECT_TRUE(exit.bExited);
@@ -381,7 +356,7 @@ TEST_F(StartupTest, AboutBoxOpensFromTheHelpMenuAndClosesWithEnterEscapeAndItsCl
             session.SaveScreenshot(std::string(pszDir) + "/about-e2e.ppm");
         const e2e::WindowRect rect = session.Geometry(box);
         EXPECT_GT(rect.width, rect.height) << "235 × 55 dialog units is wide and low";
-        ASSERT_TRUE(WaitForFocus(session, box)) << "the modal box takes the keyboard";
+        ASSERT_TRUE(session.WaitForFocus(box)) << "the modal box takes the keyboard";
         row.close(box);
         EXPECT_TRUE(session.WaitUntil([&] { return session.WindowName(box).empty() || session.Geometry(box).width == 0; },
                                       std::chrono::seconds(5)))

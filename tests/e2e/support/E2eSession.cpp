@@ -439,6 +439,43 @@ bool E2eSession::WaitUntil(const std::function<bool()>& condition, std::chrono::
     }
 }
 
+bool E2eSession::WaitForFocus(WindowId window, std::chrono::milliseconds timeout) {
+    return WaitUntil(
+        [&] {
+            Window focus = 0;
+            int nRevert = 0;
+            XGetInputFocus(m_pDisplay, &focus, &nRevert);
+            for (Window w = focus; w != 0 && w != PointerRoot;) {
+                if (w == window) return true;
+                Window root = 0;
+                Window parent = 0;
+                Window* pChildren = nullptr;
+                unsigned int nChildren = 0;
+                if (!XQueryTree(m_pDisplay, w, &root, &parent, &pChildren, &nChildren)) return false;
+                if (pChildren != nullptr) XFree(pChildren);
+                if (w == root) return false;
+                w = parent;
+            }
+            return false;
+        },
+        timeout);
+}
+
+bool E2eSession::WaitForKeyboardGrab(std::chrono::milliseconds timeout) {
+    return WaitUntil(
+        [&] {
+            // Our own grab fails exactly while another client holds one.
+            const int nResult = XGrabKeyboard(m_pDisplay, DefaultRootWindow(m_pDisplay), False, GrabModeAsync,
+                                              GrabModeAsync, CurrentTime);
+            if (nResult == GrabSuccess) {
+                XUngrabKeyboard(m_pDisplay, CurrentTime);
+                Sync();
+            }
+            return nResult == AlreadyGrabbed;
+        },
+        timeout);
+}
+
 void E2eSession::Sync() { XSync(m_pDisplay, False); }
 
 void E2eSession::MoveTo(int x, int y) {

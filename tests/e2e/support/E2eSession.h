@@ -167,6 +167,13 @@ public:
     // Polls condition (every 20 ms) until it holds; false at the timeout.
     bool WaitUntil(const std::function<bool()>& condition,
                    std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Keys go to the window holding the input focus; with no window manager
+    // the application sets it itself, a moment after the window appears.
+    // True once the focus is on window or inside it.
+    bool WaitForFocus(WindowId window, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // True once some client holds the keyboard grab, as a pop-up menu does
+    // while it takes keys; a menu that is drawn may not be listening yet.
+    bool WaitForKeyboardGrab(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
     // Real input through XTest; each call is flushed to the server before
     // it returns. Buttons: Button1 left, Button2 middle, Button3 right.
