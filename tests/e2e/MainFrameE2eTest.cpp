@@ -12,6 +12,7 @@
 #include <functional>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -172,8 +173,17 @@ TEST_F(MainFrameE2eTest, IndicatorsAreBlankWithLocksOffAndFollowEachLock) {
     // Scroll Lock sets no modifier in the server's default map.
     const std::string command = "xmodmap -display " + m_session.DisplayName() + " -e 'add mod3 = Scroll_Lock'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const Image off = IndicatorStrip();
-    ASSERT_FALSE(off.Empty());
+    // The lock keys go to the focused window, and the strip to compare with
+    // is the one the status bar has finished drawing: two captures a moment
+    // apart agree.
+    ASSERT_TRUE(m_session.WaitForFocus(m_frame));
+    Image off;
+    ASSERT_TRUE(m_session.WaitUntil([&] {
+        const Image first = IndicatorStrip();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        off = IndicatorStrip();
+        return !off.Empty() && CountChanged(first, off) == 0;
+    }));
     struct Row {
         const char* name;
         e2e::KeySymbol key;
