@@ -2,34 +2,11 @@
 // the global operator new is counted around 1000 messages of each kind and
 // around 100 frames.
 #include <COpenGLBaseView.h>
+#include <CountingNew.h>
 #include <TestHooks.h>
 #include <ViewHarness.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <gtest/gtest.h>
-
-namespace {
-std::atomic<long> g_nNewCalls{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_nNewCalls.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return ::operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    g_nNewCalls.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n == 0 ? 1 : n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept { return ::operator new(n, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -61,9 +38,9 @@ TEST(BaseViewNoAllocTest, DispatchingMessagesAllocatesNothing) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         view.SendMessage(row.nMessage, row.wParam, row.lParam);
-        const long nBefore = g_nNewCalls.load();
+        const long nBefore = NewCallCount();
         for (int i = 0; i < 1000; ++i) view.SendMessage(row.nMessage, row.wParam, row.lParam);
-        EXPECT_EQ(g_nNewCalls.load() - nBefore, 0);
+        EXPECT_EQ(NewCallCount() - nBefore, 0);
     }
 }
 
@@ -76,9 +53,9 @@ TEST(BaseViewNoAllocTest, FramesAllocateNothing) {
     ASSERT_TRUE(view.MakeCurrent());
     for (int i = 0; i < 3; ++i) view.SendMessage(WM_PAINT);  // the list is compiled, the driver warmed up
     platform::testing::ClearEvents();
-    const long nBefore = g_nNewCalls.load();
+    const long nBefore = NewCallCount();
     for (int i = 0; i < 100; ++i) view.SendMessage(WM_PAINT);
-    const long nCalls = g_nNewCalls.load() - nBefore;
+    const long nCalls = NewCallCount() - nBefore;
     EXPECT_EQ(platform::testing::CountEvents(platform::testing::Event::SwapBuffers), 100);
     EXPECT_EQ(nCalls, 0) << "operator new calls in 100 frames";
 }

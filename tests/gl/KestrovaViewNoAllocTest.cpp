@@ -1,35 +1,12 @@
 // Drawing the model, picking and choosing the nearest hit allocate nothing:
 // the global operator new is counted around repeated calls.
 #include <CKestrovaView.h>
+#include <CountingNew.h>
 #include <TestHooks.h>
 #include <ViewHarness.h>
 #include <WinUser.h>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_nNewCalls{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_nNewCalls.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return ::operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    g_nNewCalls.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n == 0 ? 1 : n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept { return ::operator new(n, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -75,10 +52,10 @@ TEST(KestrovaViewNoAlloc, DrawingPickingAndChoosingAllocateNothing) {
         SCOPED_TRACE(row.name);
         // The first round lets the GL driver build what it caches per state.
         for (int nRound = 0; nRound < 2; ++nRound) {
-            const long nBefore = g_nNewCalls.load();
+            const long nBefore = NewCallCount();
             for (int i = 0; i < 50; ++i) row.run(view, names, buffer);
             if (nRound == 1) {
-                EXPECT_EQ(g_nNewCalls.load() - nBefore, 0);
+                EXPECT_EQ(NewCallCount() - nBefore, 0);
             }
         }
     }

@@ -2,34 +2,11 @@
 // bursts of steps driven through the platform's messages.
 #include "TrackViewTestSupport.h"
 
+#include <CountingNew.h>
 #include <TestHooks.h>
 #include <ViewHarness.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <gtest/gtest.h>
-
-namespace {
-std::atomic<long> g_nNewCalls{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_nNewCalls.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return ::operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    g_nNewCalls.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n == 0 ? 1 : n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept { return ::operator new(n, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -58,7 +35,7 @@ TEST(TrackViewSteps, AllocateNothing) {
             // toolkit, once per frame; with a repaint already pending only
             // the steps themselves are counted.
             view.Invalidate();
-            const long nBefore = g_nNewCalls.load();
+            const long nBefore = NewCallCount();
             if (row.nPress != 0) {
                 view.Mouse(row.nPress, 320, 240);
                 for (int i = 0; i < 500; ++i) view.Mouse(WM_MOUSEMOVE, 320 + i % 97, 240 - i % 61);
@@ -66,7 +43,7 @@ TEST(TrackViewSteps, AllocateNothing) {
             } else {
                 for (int i = 0; i < 500; ++i) view.Wheel(i % 2 == 0 ? 120 : -120);
             }
-            const long nCalls = g_nNewCalls.load() - nBefore;
+            const long nCalls = NewCallCount() - nBefore;
             if (nRound == 1) {
                 EXPECT_EQ(nCalls, 0);
             }
