@@ -67,12 +67,16 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*, CCreate
 }
 
 BOOL CFrameWnd::CreateFrame(CREATESTRUCT& cs) {
-    if (!PreCreateWindow(cs)) return FALSE;
+    // A frame lives on the heap and ends itself (PostNcDestroy) whichever
+    // step fails, so its creator never has to tell the failures apart.
+    if (!PreCreateWindow(cs)) {
+        PostNcDestroy();
+        return FALSE;
+    }
     // hMenu carries the resource number of a frame made by LoadFrame; 0
     // names no menu, accelerators or icon.
     auto* pWindow = new platform::FrameWindow(this);
     m_hWnd = pWindow;
-    m_bWindowCreated = true;
     m_dwStyle = static_cast<DWORD>(cs.style);
     m_strTitle = cs.lpszName ? cs.lpszName : "";
     pWindow->setWindowTitle(QString::fromStdString(m_strTitle));

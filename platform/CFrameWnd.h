@@ -30,10 +30,8 @@ public:
 
     // Makes the native main window with the given caption; WM_CREATE reaches
     // OnCreate with pContext in lpCreateParams. False when PreCreateWindow or
-    // OnCreate fails. When PreCreateWindow fails no window was made and the
-    // object is still the caller's; when OnCreate fails the window has been
-    // destroyed and the object has deleted itself (m_bWindowCreated tells
-    // the two apart).
+    // OnCreate fails; the object has then deleted itself (PostNcDestroy), so
+    // frames are made on the heap and a failed one is never touched again.
     BOOL Create(const char* lpszTitle, CCreateContext* pContext = nullptr, int cx = 640, int cy = 480);
 
     // Makes the frame from resource nIDResource: the window title is field 0
@@ -74,9 +72,6 @@ public:
     // from the command routes. The platform calls it when the frame becomes
     // idle after a command and when the frame is shown or activated.
     virtual void OnIdleUpdateCmdUI();
-
-    // True from the moment the native window exists.
-    bool m_bWindowCreated = false;
 
 protected:
     // Makes the view named by the creation context as the client window.

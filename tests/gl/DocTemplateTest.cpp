@@ -27,6 +27,7 @@ struct Counts {
 };
 Counts g_live;
 bool g_bFailNewDocument = false;
+bool g_bFailFramePreCreate = false;
 bool g_bFailFrameCreate = false;
 bool g_bFailViewCreate = false;
 
@@ -49,6 +50,10 @@ public:
     ~CTestFrame() override { --g_live.frames; }
     const CRuntimeClass* GetRuntimeClass() const noexcept override { return &s_runtimeClass; }
     const MessageMap* GetMessageMap() const noexcept override { return &s_messageMap; }
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override {
+        return g_bFailFramePreCreate ? FALSE : CFrameWnd::PreCreateWindow(cs);
+    }
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) {
@@ -82,7 +87,7 @@ protected:
     void SetUp() override {
         ::setenv("KESTROVA_NO_DIALOGS", "1", 1);
         g_live = {};
-        g_bFailNewDocument = g_bFailFrameCreate = g_bFailViewCreate = false;
+        g_bFailNewDocument = g_bFailFramePreCreate = g_bFailFrameCreate = g_bFailViewCreate = false;
         m_pTemplate = new CSingleDocTemplate(128, &CTestDoc::s_runtimeClass, &CTestFrame::s_runtimeClass,
                                              &CTestView::s_runtimeClass);
         m_app.AddDocTemplate(m_pTemplate);
@@ -127,6 +132,7 @@ TEST_F(DocTemplateTest, AFailingFirstDocumentLeavesNothingBehind) {
     const Row rows[] = {
         {"OnNewDocument fails", &g_bFailNewDocument, nullptr},
         {"the file cannot be opened", nullptr, "/nonexistent/doc-template-test"},
+        {"the frame's PreCreateWindow fails", &g_bFailFramePreCreate, nullptr},
         {"the frame's creation fails", &g_bFailFrameCreate, nullptr},
         {"the view's creation fails", &g_bFailViewCreate, nullptr},
     };
