@@ -2,16 +2,15 @@
 // platform's repaint path, and of dispatching one mouse message through a
 // three-level chain of message maps (no OpenGL), on the display the runner
 // provides (Xvfb).
-#include <CDocument.h>
+#include "BenchViewHost.h"
+
 #include <COpenGLBaseView.h>
 #include <CView.h>
-#include <CWinApp.h>
 #include <TestHooks.h>
 #include <WinUser.h>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 
 namespace {
 
@@ -113,27 +112,4 @@ BENCHMARK(BM_BaseViewFrame800x600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!AfxWinInit(argc, argv)) return 1;
-    benchmark::Initialize(&argc, argv);
-    CDocument doc;
-    g_pBaseView = new COpenGLBaseView;
-    if (!g_pBaseView->Create(nullptr, 0, nullptr, 800, 600)) {
-        std::fputs("cannot create the view\n", stderr);
-        return 1;
-    }
-    doc.AddView(g_pBaseView);
-    ShowWindow(g_pBaseView->GetSafeHwnd(), SW_SHOW);
-    if (!platform::testing::WaitUntilExposed(g_pBaseView->GetSafeHwnd())) {
-        std::fputs("the view never showed (no display?)\n", stderr);
-        return 1;
-    }
-    RECT rc{};
-    GetClientRect(g_pBaseView->GetSafeHwnd(), &rc);
-    if (rc.right != 800 || rc.bottom != 600) std::fprintf(stderr, "note: client area is %ld x %ld\n", long{rc.right}, long{rc.bottom});
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_pBaseView->DestroyWindow();
-    delete g_pBaseView;
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksOnView(argc, argv, &g_pBaseView); }

@@ -1,16 +1,14 @@
 // Cost of one selection pass next to one frame of the full scene, in an
 // 800 × 600 picking view on the display the runner provides (Xvfb).
 // The pick benchmarks report their time as a ratio to one frame.
-#include <CDocument.h>
+#include "BenchViewHost.h"
+
 #include <CKestrovaView.h>
-#include <CWinApp.h>
-#include <TestHooks.h>
 #include <WinUser.h>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 
 namespace {
 
@@ -81,26 +79,4 @@ BENCHMARK(BM_RightReleaseToFrame)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!AfxWinInit(argc, argv)) return 1;
-    benchmark::Initialize(&argc, argv);
-    CDocument document;
-    CBenchView* pView = new CBenchView;
-    if (!pView->Create(nullptr, 0, nullptr, 800, 600)) {
-        std::fprintf(stderr, "pick_bench: cannot create the view window\n");
-        return 1;
-    }
-    document.AddView(pView);
-    ShowWindow(pView->GetSafeHwnd(), SW_SHOW);
-    if (!platform::testing::WaitUntilExposed(pView->GetSafeHwnd()) || !pView->MakeCurrent()) {
-        std::fprintf(stderr, "pick_bench: the view never got a context\n");
-        return 1;
-    }
-    platform::testing::PumpEvents();
-    g_pView = pView;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    pView->DestroyWindow();
-    delete pView;
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksOnView(argc, argv, &g_pView); }

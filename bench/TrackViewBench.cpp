@@ -1,15 +1,14 @@
 // Cost of one trackball motion step of each mode, and of a burst of mouse
 // moves with the one repaint it costs, in an 800 × 600 trackball view on the
 // display the runner provides (Xvfb).
-#include <CDocument.h>
+#include "BenchViewHost.h"
+
 #include <COpenGLTrackView.h>
-#include <CWinApp.h>
 #include <TestHooks.h>
 #include <WinUser.h>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 
 namespace {
 
@@ -92,24 +91,4 @@ BENCHMARK(BM_MoveBurstThenPaint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (!AfxWinInit(argc, argv)) return 1;
-    CDocument doc;
-    g_pView = new CBenchView;
-    if (!g_pView->Create(nullptr, 0, nullptr, 800, 600)) {
-        std::fprintf(stderr, "view creation failed\n");
-        return 1;
-    }
-    doc.AddView(g_pView);
-    ShowWindow(g_pView->GetSafeHwnd(), SW_SHOW);
-    if (!platform::testing::WaitUntilExposed(g_pView->GetSafeHwnd()) || !g_pView->MakeCurrent()) {
-        std::fprintf(stderr, "view never got a rendering context\n");
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_pView->DestroyWindow();
-    delete g_pView;
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksOnView(argc, argv, &g_pView); }

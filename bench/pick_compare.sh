@@ -7,6 +7,11 @@
 #   bench/pick_compare.sh [BUILD_DIR] [CLICKS]
 set -eu
 
+# Everything runs on an X server of its own.
+if [ -z "${KESTROVA_ON_PRIVATE_XVFB:-}" ]; then
+    exec "$(dirname "$0")/../scripts/with-private-xvfb.sh" sh "$0" "$@"
+fi
+
 BUILD=${1:-build}
 CLICKS=${2:-40}
 BARE="$BUILD/bench/bare_pick"
@@ -17,26 +22,12 @@ for f in "$BARE" "$BENCH" "$APP"; do
 done
 
 WORK=$(mktemp -d)
-XVFB_PID=
 CHILD_PID=
 cleanup() {
     [ -n "$CHILD_PID" ] && kill "$CHILD_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$WORK"
 }
 trap cleanup EXIT INT TERM
-
-# Xvfb chooses a free display and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.05
-done
-[ -s "$WORK/display" ] || { echo "pick_compare: Xvfb did not start" >&2; exit 1; }
-DISPLAY=:$(cat "$WORK/display")
-export DISPLAY
-export QT_QPA_PLATFORM=xcb
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 

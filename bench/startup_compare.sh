@@ -18,6 +18,11 @@
 #  - CPU time used while idle for 5 seconds after that (goal: none).
 set -eu
 
+# Everything runs on an X server of its own.
+if [ -z "${KESTROVA_ON_PRIVATE_XVFB:-}" ]; then
+    exec "$(dirname "$0")/../scripts/with-private-xvfb.sh" sh "$0" "$@"
+fi
+
 BUILD=${1:-build}
 RUNS=${2:-15}
 APP="$BUILD/app/kestrova"
@@ -27,25 +32,12 @@ for f in "$APP" "$BASE"; do
 done
 
 WORK=$(mktemp -d)
-XVFB_PID=
 CHILD_PID=
 cleanup() {
     [ -n "$CHILD_PID" ] && kill "$CHILD_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$WORK"
 }
 trap cleanup EXIT INT TERM
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.05
-done
-[ -s "$WORK/display" ] || { echo "startup_compare: Xvfb did not start" >&2; exit 1; }
-DISPLAY=:$(cat "$WORK/display")
-export DISPLAY
-export QT_QPA_PLATFORM=xcb
 # A private, empty configuration: the settings file is the same every run.
 export XDG_CONFIG_HOME="$WORK/config"
 export XDG_RUNTIME_DIR="$WORK/runtime"

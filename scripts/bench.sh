@@ -13,6 +13,6 @@ status=0
 for program in "$BUILD_DIR"/bench/*_bench; do
     [[ -x $program ]] || continue
     echo "== $(basename "$program")"
-    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" env QT_QPA_PLATFORM=xcb "$program" "$@" || status=1
+    "$ROOT/scripts/with-private-xvfb.sh" "$program" "$@" || status=1
 done
 exit "$status"

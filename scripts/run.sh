@@ -11,42 +11,24 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${KESTROVA_BUILD_DIR:-$ROOT/build}
 BINARY=$BUILD_DIR/app/kestrova
 
-"$ROOT/scripts/setup.sh"
+SCREENSHOT=${KESTROVA_SCREENSHOT:-$BUILD_DIR/kestrova-screenshot.png}
 
-if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
-    exec "$BINARY" "$@"
+if [[ -z ${KESTROVA_ON_PRIVATE_XVFB:-} ]]; then
+    "$ROOT/scripts/setup.sh"
+    if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
+        exec "$BINARY" "$@"
+    fi
+    echo "No display (DISPLAY and WAYLAND_DISPLAY unset): running under Xvfb; screenshot goes to $SCREENSHOT"
+    exec "$ROOT/scripts/with-private-xvfb.sh" bash "$ROOT/scripts/run.sh" "$@"
 fi
 
-SCREENSHOT=${KESTROVA_SCREENSHOT:-$BUILD_DIR/kestrova-screenshot.png}
-echo "No display (DISPLAY and WAYLAND_DISPLAY unset): running under Xvfb; screenshot goes to $SCREENSHOT"
-
-work=$(mktemp -d)
-server_pid=
 app_pid=
 cleanup() {
     if [[ -n $app_pid ]]; then kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null || true; fi
-    if [[ -n $server_pid ]]; then kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
 }
 trap cleanup EXIT
 
-# -displayfd picks a free display and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-server_pid=$!
-for _ in $(seq 200); do
-    grep -q . "$work/display" 2>/dev/null && break
-    sleep 0.05
-done
-display=$(head -n1 "$work/display")
-if [[ -z $display ]]; then
-    echo "Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-fi
-export DISPLAY=:$display
-unset WAYLAND_DISPLAY
-
-QT_QPA_PLATFORM=xcb "$BINARY" "$@" &
+"$BINARY" "$@" &
 app_pid=$!
 
 # The view's native window carries the name of its class.
