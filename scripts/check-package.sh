@@ -56,8 +56,15 @@ desktop-file-validate "$share/applications/$app_id.desktop" || fail "desktop-fil
 # Pedantic hints count too: the metadata is small enough to be spotless.
 report=$(appstreamcli validate --no-net --pedantic --no-color "$share/metainfo/$app_id.metainfo.xml" 2>&1) ||
     fail "appstreamcli validate"
-if grep -q '^[EWIP]:' <<<"$report"; then
+if grep -q '^ *[EWIP]:' <<<"$report"; then
     fail "appstreamcli validate reports issues"
+    echo "$report" >&2
+fi
+# The installed tree as a software centre reads it: the metadata's desktop
+# entry and icon found where they were installed.
+report=$(appstreamcli validate-tree --no-net --pedantic --no-color "$root" 2>&1) || fail "appstreamcli validate-tree"
+if grep -q '^ *[EWIP]:' <<<"$report"; then
+    fail "appstreamcli validate-tree reports issues"
     echo "$report" >&2
 fi
 grep -qx "Icon=$app_id" "$share/applications/$app_id.desktop" || fail "the desktop entry's icon is not $app_id"
