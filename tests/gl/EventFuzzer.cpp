@@ -263,6 +263,8 @@ private:
     Action Next();
     void PlanBatch();
     void ComeBackOver();
+    bool PlanReturnToModel();
+    void PlanWheelTo(float& fScale, double fTarget, std::vector<Action>& actions) const;
     QPointF ClientPoint(bool bMayLeave);
     Qt::KeyboardModifiers Modifiers();
     QPoint WheelDelta();
@@ -496,6 +498,55 @@ void Episode::ComeBackOver() {
     m_planned.push_front(back);
 }
 
+// Random drags and turns soon leave the model far off screen or out of
+// scale, and picks then hit nothing. Where it is out of sight, a user
+// finds it again: zooms out until the way back fits in one drag, pans back
+// by the centre's offset in pixels, and zooms back to about the first
+// scale (from far away it takes a few such returns).
+void Episode::PlanWheelTo(float& fScale, double fTarget, std::vector<Action>& actions) const {
+    for (int i = 0; i < 8 && std::abs(std::log2(fTarget / fScale)) > 0.01; ++i) {
+        // Each third of the delta is 0.002 of a doubling; one turn goes at
+        // most 32767.
+        const double q = std::clamp(std::round(std::log2(fTarget / fScale) / 0.002), -10922.0, 10922.0);
+        Action wheel;
+        wheel.kind = Kind::Wheel;
+        wheel.angleDelta = QPoint(0, static_cast<int>(3 * q));
+        actions.push_back(wheel);
+        fScale = static_cast<float>(fScale * std::pow(2.0, q * 0.002));
+    }
+}
+
+bool Episode::PlanReturnToModel() {
+    const ViewState s = ViewState::Of(*m_pView);
+    const QSize client = ClientSize();
+    const double fOffset = std::max(std::abs(s.vCenter.x), std::abs(s.vCenter.y));
+    const bool bOffScreen = fOffset * s.fScale > std::min(client.width(), client.height()) / 2.0;
+    const bool bOffScale = s.fScale < 3.0f || s.fScale > 100.0f;
+    if (!bOffScreen && !bOffScale) return false;
+    std::vector<Action> actions;
+    float fScale = s.fScale;
+    if (bOffScreen) {
+        PlanWheelTo(fScale, std::clamp(20000.0 / fOffset, 1e-5, 10.0), actions);
+        // One pixel moves the centre by 1/scale against the drag in x, with
+        // it in y (window y grows downward).
+        const QPointF to(std::round(m_pointer.x() + s.vCenter.x * fScale),
+                         std::round(m_pointer.y() - s.vCenter.y * fScale));
+        Action press;
+        press.kind = Kind::Press;
+        press.button = Qt::MiddleButton;
+        Action drag;
+        drag.kind = Kind::Move;
+        drag.point = QPointF(std::clamp(to.x(), -32768.0, 32767.0), std::clamp(to.y(), -32768.0, 32767.0));
+        Action release;
+        release.kind = Kind::Release;
+        release.button = Qt::MiddleButton;
+        actions.insert(actions.end(), {press, drag, release});
+    }
+    PlanWheelTo(fScale, 10.0, actions);
+    m_planned.insert(m_planned.end(), actions.begin(), actions.end());
+    return !actions.empty();
+}
+
 void Episode::PlanBatch() {
     m_nBatchLeft = m_random.Percent(20) ? 1 : static_cast<int>(m_random.Between(1, kMaxBatch));
 }
@@ -506,6 +557,7 @@ Action Episode::Next() {
         m_planned.pop_front();
         return a;
     }
+    if (m_held == Qt::NoButton && m_random.Percent(30) && PlanReturnToModel()) return Next();
     Action a;
     a.modifiers = Modifiers();
     const auto r = m_random.Below(1000);
@@ -612,6 +664,8 @@ bool Episode::Deliver(const Action& a, bool bPlant) {
     const int nExposesBefore = m_exposes->m_nExposes;
     platform::testing::ClearEvents();
 
+    // Buttons and the wheel act where the pointer is.
+    if (a.kind == Kind::Press || a.kind == Kind::Release || a.kind == Kind::Wheel) m_trace.back().second.point = m_pointer;
     UINT nMessage = 0;  // the view message this action must produce, if any
     switch (a.kind) {
     case Kind::Move:
@@ -623,7 +677,7 @@ bool Episode::Deliver(const Action& a, bool bPlant) {
     case Kind::Press:
     case Kind::Release:
         m_held.setFlag(a.button, a.kind == Kind::Press);
-        SendMouse(a.kind == Kind::Press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, a.button, a.point,
+        SendMouse(a.kind == Kind::Press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, a.button, m_pointer,
                   a.modifiers);
         nMessage = MessageFor(a.kind, a.button);
         if (nMessage == WM_LBUTTONDOWN) m_nExpectedMode = COpenGLTrackView::TRACK_ROTATE;
@@ -636,7 +690,7 @@ bool Episode::Deliver(const Action& a, bool bPlant) {
         if (m_held == Qt::NoButton) ComeBackOver();
         break;
     case Kind::Wheel: {
-        QWheelEvent wheel(a.point, a.point + m_viewOrigin, QPoint(), a.angleDelta, m_held, a.modifiers,
+        QWheelEvent wheel(m_pointer, m_pointer + m_viewOrigin, QPoint(), a.angleDelta, m_held, a.modifiers,
                           Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(ViewWindow(), &wheel);
         if (a.angleDelta.y() != 0) {
@@ -906,14 +960,18 @@ std::optional<std::string> Episode::CheckRecentFiles() const {
 // view receives.
 bool Episode::Settle(const char* lpszWhat) {
     QWidget* pContainer = m_hView->Widget();
+    const ViewState before = ViewState::Of(*m_pView);
     QSize lastFrame;
     QSize lastClient;
     int nStable = 0;
+    int nPaints = 0;
     QElapsedTimer timer;
     timer.start();
     for (;;) {
         free(xcb_get_input_focus_reply(m_pConnection, xcb_get_input_focus(m_pConnection), nullptr));
+        platform::testing::ClearEvents();
         platform::testing::PumpEvents();
+        nPaints += platform::testing::CountEvents(platform::testing::Event::Paint);
         const QSize frame = FrameWidget()->size();
         const QSize client = ClientSize();
         const ViewState s = ViewState::Of(*m_pView);
@@ -930,6 +988,10 @@ bool Episode::Settle(const char* lpszWhat) {
             return Fail(sz);
         }
     }
+    // The platform repaints the whole view after every size change.
+    const ViewState after = ViewState::Of(*m_pView);
+    if ((after.nWidth != before.nWidth || after.nHeight != before.nHeight) && nPaints == 0 && ViewWindow()->isExposed())
+        return Fail(std::string("frames: the view was not repainted after ") + lpszWhat + " changed its size");
     // The pointer stays where it is on the screen while the window moves
     // under it. Where it is no longer over the view, the view next hears of
     // it when it comes back (or through the grab while a button is held).
@@ -1044,7 +1106,7 @@ bool Episode::EndBatch() {
                       s.nHeight, ClientSize().width(), ClientSize().height());
         return Fail(sz);
     }
-    Digest(s);
+    Digest(s); { static long g[3]; static long nb; ++nb; if (s.selection[1] >= 6912 && s.selection[1] <= 6914) ++g[s.selection[1]-6912]; if (nb % 1000 == 0) std::fprintf(stderr, "sel P %ld L %ld T %ld of %ld scale %g c %g %g\n", g[0], g[1], g[2], nb, s.fScale, s.vCenter.x, s.vCenter.y); }
     m_bSizeMessageSent = false;
     m_bRepaintDue = false;
     m_batchFrames = {};
