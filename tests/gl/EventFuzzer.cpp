@@ -665,7 +665,8 @@ bool Episode::Deliver(const Action& a, bool bPlant) {
     platform::testing::ClearEvents();
 
     // Buttons and the wheel act where the pointer is.
-    if (a.kind == Kind::Press || a.kind == Kind::Release || a.kind == Kind::Wheel) m_trace.back().second.point = m_pointer;
+    if (a.kind == Kind::Press || a.kind == Kind::Release || a.kind == Kind::Wheel)
+        m_trace.back().second.point = m_pointer;
     UINT nMessage = 0;  // the view message this action must produce, if any
     switch (a.kind) {
     case Kind::Move:
@@ -946,7 +947,8 @@ std::optional<std::string> Episode::CheckRecentFiles() const {
     if (pList == nullptr) return "recent files: no list";
     std::set<std::string> entries;
     for (int i = 0; i < pList->GetSize(); ++i) {
-        if ((*pList)[i].empty() || !entries.insert((*pList)[i]).second) return "recent files: an empty or repeated entry";
+        if ((*pList)[i].empty() || !entries.insert((*pList)[i]).second)
+            return "recent files: an empty or repeated entry";
     }
     if (pList->GetSize() > pList->GetMaxSize() || pList->GetMaxSize() != 4) return "recent files: more than 4 entries";
     return std::nullopt;
@@ -975,8 +977,9 @@ bool Episode::Settle(const char* lpszWhat) {
         const QSize frame = FrameWidget()->size();
         const QSize client = ClientSize();
         const ViewState s = ViewState::Of(*m_pView);
+        const qreal dpr = ViewWindow()->devicePixelRatio();
         const bool bConsistent = client == QSize(s.nWidth, s.nHeight) &&
-                                 (pContainer == nullptr || pContainer->size() * ViewWindow()->devicePixelRatio() == client);
+                                 (pContainer == nullptr || pContainer->size() * dpr == client);
         nStable = bConsistent && frame == lastFrame && client == lastClient ? nStable + 1 : 0;
         lastFrame = frame;
         lastClient = client;
@@ -1106,7 +1109,7 @@ bool Episode::EndBatch() {
                       s.nHeight, ClientSize().width(), ClientSize().height());
         return Fail(sz);
     }
-    Digest(s); { static long g[3]; static long nb; ++nb; if (s.selection[1] >= 6912 && s.selection[1] <= 6914) ++g[s.selection[1]-6912]; if (nb % 1000 == 0) std::fprintf(stderr, "sel P %ld L %ld T %ld of %ld scale %g c %g %g\n", g[0], g[1], g[2], nb, s.fScale, s.vCenter.x, s.vCenter.y); }
+    Digest(s);
     m_bSizeMessageSent = false;
     m_bRepaintDue = false;
     m_batchFrames = {};
