@@ -75,7 +75,9 @@ TEST_P(KeptEpisodeTest, HoldsEveryInvariant) {
     ASSERT_FALSE(strMessages.empty()) << outcome.strOutput;
     EXPECT_GE(std::stol(strMessages), e.nMessages) << outcome.strOutput;
     // The speed, for the record (the test asserts none).
-    std::printf("%s", outcome.strOutput.c_str());
+    const std::size_t nLine = outcome.strOutput.find("episode seed=");
+    if (nLine != std::string::npos)
+        std::printf("%s\n", outcome.strOutput.substr(nLine, outcome.strOutput.find('\n', nLine) - nLine).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, KeptEpisodeTest, ::testing::ValuesIn(kKeptEpisodes),

@@ -343,6 +343,10 @@ bool Episode::Start() {
     if (m_config.empty() || m_files.empty()) return Fail("no temporary folder");
     ::setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
     ::setenv("KESTROVA_NO_DIALOGS", "1", 1);
+    // Mesa's software rasteriser hands each frame to a thread per core and
+    // waits for all of them; on a busy machine that waiting is most of an
+    // episode. Frames drawn on the one thread cost the same on any machine.
+    ::setenv("LP_NUM_THREADS", "0", 0);
     for (int n = 0; n < kFiles / 2; ++n) std::ofstream(FilePath(n), std::ios::binary) << "bytes " << n << "\n";
 
     // The application's command line is empty: a new untitled document.
