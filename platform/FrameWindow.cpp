@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QStyleOption>
 #include <QShortcut>
 #include <algorithm>
@@ -56,6 +57,10 @@ public:
 
 CFrameWnd* FrameOf(CWnd* pWnd) noexcept { return dynamic_cast<CFrameWnd*>(pWnd); }
 
+// Room for a window manager's title bar and borders around the window,
+// which the toolkit can measure only once the window is on screen.
+constexpr QMargins kWindowManagerFrame{8, 40, 8, 8};
+
 }  // namespace
 
 FrameWindow::FrameWindow(CWnd* pWnd) : HWND__(pWnd) {
@@ -71,6 +76,15 @@ FrameWindow::~FrameWindow() {
 void FrameWindow::Destroy() noexcept {
     hide();
     deleteLater();
+}
+
+void FrameWindow::SetFirstSize(int cx, int cy) {
+    QSize size(cx, cy);
+    if (const QScreen* pScreen = screen()) {
+        const QSize room = pScreen->availableGeometry().marginsRemoved(kWindowManagerFrame).size();
+        size = size.boundedTo(room.expandedTo(QSize(1, 1)));
+    }
+    resize(size);
 }
 
 bool FrameWindow::PaintIfPending() noexcept {
