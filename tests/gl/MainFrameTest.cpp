@@ -123,10 +123,12 @@ protected:
             if (!pAction->isSeparator() && pAction->data().toUInt() == nID) return pAction;
         return nullptr;
     }
-    // Opens pop-up nIndex as the user would (its update pass runs first).
+    // Opens pop-up nIndex as the user would (its update pass runs first),
+    // over the view: a pointer left on a toolbar button once the pop-up has
+    // closed would show that button's prompt.
     QMenu* Open(int nIndex) {
         QMenu* pMenu = Popup(nIndex);
-        pMenu->popup(Window()->mapToGlobal(QPoint(10, 10)));
+        pMenu->popup(Window()->centralWidget()->mapToGlobal(QPoint(10, 10)));
         EXPECT_TRUE(QTest::qWaitForWindowExposed(pMenu));
         PumpEvents();
         return pMenu;
