@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -19,6 +21,8 @@
 #include <QStyleOption>
 #include <QShortcut>
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -28,6 +32,9 @@ namespace {
 constexpr const char* kRecentFileProperty = "kestrovaRecentFile";
 // The placeholder's own text, shown again once the list is empty.
 constexpr const char* kPlaceholderProperty = "kestrovaPlaceholder";
+// Recent-file entries are at most about this many average characters wide,
+// so that a deep path does not make the File menu wider than the window.
+constexpr int kRecentFileWidthInChars = 48;
 
 // Disabled menu items can be highlighted, so that their prompts show while
 // the pointer or the keyboard rests on them, as on the system this program
@@ -123,6 +130,9 @@ void FrameWindow::AddItems(QMenu* pMenu, std::span<const MenuItemTemplate> items
             pAction->setData(static_cast<UINT>(item.wID));
             pAction->setEnabled(!(item.fItemFlags & MF_GRAYED));
             if (item.wID >= ID_FILE_MRU_FILE1 && item.wID <= ID_FILE_MRU_FILE16) {
+                // Recent-file entries tell their whole paths in tool tips;
+                // the menu's other items have none to show.
+                pMenu->setToolTipsVisible(true);
                 pAction->setProperty(kRecentFileProperty, true);
                 pAction->setProperty(kPlaceholderProperty, MenuItemText(item.text));
             }
@@ -167,6 +177,7 @@ void FrameWindow::UpdateRecentFiles(QMenu* pMenu) {
     if (nCount == 0) {
         // The placeholder stays grayed, whoever might handle its number.
         pFirst->setText(pFirst->property(kPlaceholderProperty).toString());
+        pFirst->setToolTip({});
         pFirst->setEnabled(false);
         return;
     }
@@ -174,6 +185,12 @@ void FrameWindow::UpdateRecentFiles(QMenu* pMenu) {
     const qsizetype nNext = actions.indexOf(pFirst) + 1;
     QAction* pBefore = nNext < actions.size() ? actions[nNext] : nullptr;
     CFrameWnd* pFrame = FrameOf(m_pWnd);
+    std::vector<std::string> paths;
+    for (int i = 0; i < nCount; ++i) paths.push_back((*pList)[i]);
+    const QFontMetrics metrics(pMenu->font());
+    const std::vector<QString> shown =
+        RecentFileDisplayNames(paths, QDir::homePath(), kRecentFileWidthInChars * metrics.averageCharWidth(),
+                               [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
     for (int i = 0; i < nCount; ++i) {
         const UINT nID = ID_FILE_MRU_FILE1 + static_cast<UINT>(i);
         QAction* pAction = pFirst;
@@ -183,7 +200,9 @@ void FrameWindow::UpdateRecentFiles(QMenu* pMenu) {
             connect(pAction, &QAction::triggered, this, [this, pAction] { RunCommand(pAction->data().toUInt()); });
             pMenu->insertAction(pBefore, pAction);
         }
-        pAction->setText(RecentFileItemText(i, (*pList)[i]));
+        pAction->setText(RecentFileItemText(i, shown[static_cast<std::size_t>(i)]));
+        // The whole path, for when the entry shows less of it.
+        pAction->setToolTip(QString::fromUtf8(paths[static_cast<std::size_t>(i)]));
         pAction->setData(nID);
         CCmdUI cmdUI(nID);
         if (pFrame != nullptr) AfxUpdateCommandUI(*pFrame, cmdUI);

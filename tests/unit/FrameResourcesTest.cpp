@@ -13,6 +13,8 @@
 
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -283,6 +285,62 @@ TEST(MenuAdapterTest, RecentFileEntriesAreNumberedAndShowAmpersandsAsWritten) {
         const QString text = platform::RecentFileItemText(row.nIndex, row.path);
         EXPECT_EQ(text.toStdString(), row.text);
         EXPECT_EQ(QKeySequence::mnemonic(text), QKeySequence(Qt::ALT | (Qt::Key_1 + row.nIndex)));
+    }
+}
+
+// Widths in characters (code points), so that the cases read plainly; the
+// frame measures in pixels of the menu's font.
+int CharacterWidth(const QString& text) { return static_cast<int>(text.toUcs4().size()); }
+
+TEST(MenuAdapterTest, RecentFilesShowTheirNameWhereUniqueElseTheShortenedPath) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> paths;
+        int nMaxWidth;
+        std::vector<std::string> shown;
+    };
+    const Row rows[] = {
+        {"unique names show alone", {"/home/kei/models/cube.kes", "/tmp/R&D.kes", "/srv/a/b/c/d/e/axes.kes"}, 40,
+         {"cube.kes", "R&D.kes", "axes.kes"}},
+        {"a shared name shows the paths, ~ for home; the unique one its name",
+         {"/home/kei/a/model.kes", "/srv/b/model.kes", "/home/kei/other.kes"}, 40,
+         {"~/a/model.kes", "/srv/b/model.kes", "other.kes"}},
+        {"the same name in different case is another name", {"/x/Model.kes", "/y/model.kes"}, 40,
+         {"Model.kes", "model.kes"}},
+        {"home only where a whole folder matches", {"/home/keiko/m.kes", "/home/kei/m.kes"}, 40,
+         {"/home/keiko/m.kes", "~/m.kes"}},
+        {"a file right in the root", {"/m.kes", "/home/kei/m.kes"}, 40, {"/m.kes", "~/m.kes"}},
+        {"a deep path loses folders from its middle, ends kept",
+         {"/home/kei/projects/kestrova/scenes/2024/spring/final/cube.kes", "/tmp/cube.kes"}, 30,
+         {"~/projects/…/final/cube.kes", "/tmp/cube.kes"}},
+        {"the same outside home",
+         {"/srv/projects/kestrova/scenes/2024/spring/final/cube.kes", "/tmp/cube.kes"}, 30,
+         {"/srv/…/spring/final/cube.kes", "/tmp/cube.kes"}},
+        {"the folder next to the name stays before the first one",
+         {"/home/kei/projects/kestrova/scenes/cube.kes", "/tmp/cube.kes"}, 20, {"~/…/scenes/cube.kes", "/tmp/cube.kes"}},
+        {"a long unique name is cut in its middle, its end kept", {"/d/an_extremely_long_file_name_indeed.kes"}, 20,
+         {"an_extrem…indeed.kes"}},
+        {"a long shared name leaves room for the folders that tell the entries apart",
+         {"/a/b/an_extremely_long_file_name.kes", "/c/an_extremely_long_file_name.kes"}, 20,
+         {"/a/b/an_extr…ame.kes", "/c/an_extre…name.kes"}},
+        {"a long name in a deep folder: the folders keep a third of the room",
+         {"/home/kei/projects/kestrova/an_extremely_long_file_name.kes", "/tmp/an_extremely_long_file_name.kes"}, 24,
+         {"~/…/an_extr…name.kes", "/tmp/an_extrem…_name.kes"}},
+        {"Japanese names count by character", {"/home/kei/設計/立方体モデル.kes", "/home/kei/試作/立方体モデル.kes"}, 40,
+         {"~/設計/立方体モデル.kes", "~/試作/立方体モデル.kes"}},
+        {"no home folder known", {"/home/kei/a/m.kes", "/home/kei/b/m.kes"}, 40,
+         {"/home/kei/a/m.kes", "/home/kei/b/m.kes"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString home = std::string_view(row.name) == "no home folder known" ? QString() : QStringLiteral("/home/kei/");
+        const std::vector<QString> shown = platform::RecentFileDisplayNames(row.paths, home, row.nMaxWidth, CharacterWidth);
+        std::vector<std::string> texts;
+        for (const QString& text : shown) {
+            texts.push_back(text.toStdString());
+            EXPECT_LE(CharacterWidth(text), row.nMaxWidth) << text.toStdString();
+        }
+        EXPECT_EQ(texts, row.shown);
     }
 }
 
