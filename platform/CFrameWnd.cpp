@@ -102,6 +102,9 @@ void CFrameWnd::OnUpdateFrameTitle() {
     std::string strCaption = m_strTitle;
     if ((m_dwStyle & FWS_ADDTOTITLE) && pDoc != nullptr) strCaption = pDoc->GetTitle() + " - " + m_strTitle;
     pWindow->setWindowTitle(QString::fromStdString(strCaption));
+    // Screen readers name the view after the document it shows.
+    if (QWidget* pViewWidget = pView && pView->GetSafeHwnd() ? pView->GetSafeHwnd()->Widget() : nullptr)
+        pViewWidget->setAccessibleName(QString::fromStdString(pDoc ? pDoc->GetTitle() : m_strTitle));
 }
 
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {

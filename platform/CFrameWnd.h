@@ -44,8 +44,9 @@ public:
     virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext);
 
     // Sets the caption: "<document title> - <window title>" while the frame
-    // has the FWS_ADDTOTITLE style and a document, else the window title.
-    // Called whenever the document's title changes.
+    // has the FWS_ADDTOTITLE style and a document, else the window title;
+    // screen readers get the document's title as the view's name. Called
+    // whenever the document's title changes.
     virtual void OnUpdateFrameTitle();
 
     CView* GetActiveView() const noexcept { return m_pViewActive; }

@@ -1,5 +1,6 @@
 #include "FrameWindow.h"
 
+#include "Accessibility.h"
 #include "AfxRes.h"
 #include "CFrameWnd.h"
 #include "CRecentFileList.h"
@@ -71,6 +72,7 @@ constexpr QMargins kWindowManagerFrame{8, 40, 8, 8};
 }  // namespace
 
 FrameWindow::FrameWindow(CWnd* pWnd) : HWND__(pWnd) {
+    InstallAccessibility();
     // No toolkit pop-up for hiding bars: the View menu does that.
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
@@ -107,7 +109,12 @@ bool FrameWindow::PaintIfPending() noexcept {
 
 QMenu* FrameWindow::AddPopup(QMenu* pParent, const MenuItemTemplate& item) {
     const QString text = MenuItemText(item.text);
-    QMenu* pMenu = pParent ? pParent->addMenu(text) : menuBar()->addMenu(text);
+    // Marked before it is added, so that its accessible interface is ours.
+    auto* pMenu = new QMenu(text, pParent ? static_cast<QWidget*>(pParent) : menuBar());
+    MarkMenuAction(pMenu->menuAction());
+    pMenu->setAccessibleName(MenuAccessibleName(text));
+    if (pParent != nullptr) pParent->addMenu(pMenu);
+    else menuBar()->addMenu(pMenu);
     pMenu->setStyle(m_pMenuStyle);
     pMenu->menuAction()->setEnabled(!(item.fItemFlags & MF_GRAYED));
     connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu] { UpdateMenu(pMenu); });
@@ -126,7 +133,9 @@ void FrameWindow::AddItems(QMenu* pMenu, std::span<const MenuItemTemplate> items
         } else if (item.wID == 0 && item.text.empty()) {
             pMenu->addSeparator();
         } else {
-            QAction* pAction = pMenu->addAction(MenuItemText(item.text));
+            auto* pAction = new QAction(MenuItemText(item.text), pMenu);
+            MarkMenuAction(pAction);
+            pMenu->addAction(pAction);
             pAction->setData(static_cast<UINT>(item.wID));
             pAction->setEnabled(!(item.fItemFlags & MF_GRAYED));
             if (item.wID >= ID_FILE_MRU_FILE1 && item.wID <= ID_FILE_MRU_FILE16) {
@@ -145,6 +154,7 @@ void FrameWindow::AddItems(QMenu* pMenu, std::span<const MenuItemTemplate> items
 void FrameWindow::InstallMenu(const MenuResource& menu) {
     if (m_pMenuStyle == nullptr) m_pMenuStyle = new MenuStyle;
     menuBar()->clear();
+    menuBar()->setAccessibleName(QStringLiteral("メニュー バー"));
     // The item list is flat: each MF_POPUP item's own items follow it, up
     // to the one that carries MF_END; MF_END on a pop-up ends the bar.
     std::size_t i = 0;
@@ -178,6 +188,7 @@ void FrameWindow::UpdateRecentFiles(QMenu* pMenu) {
         // The placeholder stays grayed, whoever might handle its number.
         pFirst->setText(pFirst->property(kPlaceholderProperty).toString());
         pFirst->setToolTip({});
+        MarkMenuAction(pFirst);
         pFirst->setEnabled(false);
         return;
     }
@@ -196,13 +207,16 @@ void FrameWindow::UpdateRecentFiles(QMenu* pMenu) {
         QAction* pAction = pFirst;
         if (i != 0) {
             pAction = new QAction(pMenu);
+            MarkMenuAction(pAction);
             pAction->setProperty(kRecentFileProperty, true);
             connect(pAction, &QAction::triggered, this, [this, pAction] { RunCommand(pAction->data().toUInt()); });
             pMenu->insertAction(pBefore, pAction);
         }
+        const QString strPath = QString::fromUtf8(paths[static_cast<std::size_t>(i)]);
         pAction->setText(RecentFileItemText(i, shown[static_cast<std::size_t>(i)]));
         // The whole path, for when the entry shows less of it.
-        pAction->setToolTip(QString::fromUtf8(paths[static_cast<std::size_t>(i)]));
+        pAction->setToolTip(strPath);
+        MarkMenuAction(pAction, shown[static_cast<std::size_t>(i)], strPath);
         pAction->setData(nID);
         CCmdUI cmdUI(nID);
         if (pFrame != nullptr) AfxUpdateCommandUI(*pFrame, cmdUI);
@@ -223,6 +237,17 @@ void FrameWindow::UpdateMenu(QMenu* pMenu) {
         pAction->setCheckable(cmdUI.m_nCheck != 0);
         pAction->setChecked(cmdUI.m_nCheck != 0);
     }
+}
+
+QString FrameWindow::MenuItemName(UINT nID) const {
+    if (nID == 0) return {};
+    QList<QAction*> pending = menuBar()->actions();
+    while (!pending.isEmpty()) {
+        QAction* pAction = pending.takeFirst();
+        if (QMenu* pMenu = pAction->menu()) pending += pMenu->actions();
+        else if (!pAction->isSeparator() && pAction->data().toUInt() == nID) return MenuAccessibleName(pAction->text());
+    }
+    return {};
 }
 
 void FrameWindow::ShowPrompt(QAction* pAction) {

@@ -47,6 +47,10 @@ public:
     // while the command's route enables it.
     void InstallAccelerators(const AccelResource& accelerators);
 
+    // The accessible name of the (first) menu item for command nID, "" when
+    // the menus have none.
+    QString MenuItemName(UINT nID) const;
+
     // Sends command nID to the frame, then brings the bars up to date once
     // the frame is idle again.
     void RunCommand(UINT nID);

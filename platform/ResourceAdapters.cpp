@@ -16,6 +16,78 @@ CommandString SplitCommandString(std::string_view text) {
 
 QString MenuItemText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
+namespace {
+
+// The text without its mnemonic marks: "&&" is a literal '&', a single '&'
+// goes, and so does a bracketed mnemonic such as "(&A)" or "（&A）".
+QString WithoutMnemonics(const QString& text) {
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'(' || c == u'\uFF08') {
+            const QChar close = c == u'(' ? u')' : u'\uFF09';
+            if (i + 3 < text.size() && text[i + 1] == u'&' && text[i + 2] != u'&' && text[i + 3] == close) {
+                i += 3;
+                continue;
+            }
+        }
+        if (c == u'&') {
+            if (i + 1 < text.size() && text[i + 1] == u'&') {
+                result += u'&';
+                ++i;
+            }
+            continue;
+        }
+        result += c;
+    }
+    return result.trimmed();
+}
+
+}  // namespace
+
+QString MenuAccessibleName(const QString& text) {
+    const qsizetype nTab = text.indexOf(u'\t');
+    return WithoutMnemonics(nTab < 0 ? text : text.left(nTab));
+}
+
+QString MenuAcceleratorText(const QString& text) {
+    const qsizetype nTab = text.indexOf(u'\t');
+    return nTab < 0 ? QString() : WithoutMnemonics(text.mid(nTab + 1));
+}
+
+QString MenuMnemonic(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] != u'&') return text[i + 1].toUpper();
+        ++i;
+    }
+    return {};
+}
+
+QString ButtonAccessibleName(const QString& tip, const QString& menuItemName, UINT nID) {
+    if (!tip.isEmpty()) return tip;
+    if (!menuItemName.isEmpty()) return menuItemName;
+    // The names a Japanese desktop gives these commands.
+    struct Standard {
+        UINT nID;
+        const char16_t* name;
+    };
+    static constexpr Standard kStandard[] = {
+        {ID_FILE_NEW, u"新規作成"},       {ID_FILE_OPEN, u"開く"},          {ID_FILE_CLOSE, u"閉じる"},
+        {ID_FILE_SAVE, u"上書き保存"},    {ID_FILE_SAVE_AS, u"名前を付けて保存"}, {ID_FILE_PRINT, u"印刷"},
+        {ID_EDIT_CLEAR, u"削除"},         {ID_EDIT_CLEAR_ALL, u"すべて削除"}, {ID_EDIT_COPY, u"コピー"},
+        {ID_EDIT_CUT, u"切り取り"},       {ID_EDIT_FIND, u"検索"},          {ID_EDIT_PASTE, u"貼り付け"},
+        {ID_EDIT_REPEAT, u"繰り返し"},    {ID_EDIT_REPLACE, u"置換"},       {ID_EDIT_SELECT_ALL, u"すべて選択"},
+        {ID_EDIT_UNDO, u"元に戻す"},      {ID_EDIT_REDO, u"やり直し"},      {ID_APP_ABOUT, u"バージョン情報"},
+        {ID_APP_EXIT, u"終了"},
+    };
+    for (const Standard& standard : kStandard) {
+        if (standard.nID == nID) return QString::fromUtf16(standard.name);
+    }
+    return {};
+}
+
 QString RecentFileItemText(int nIndex, const QString& shown) {
     QString strShown = shown;
     strShown.replace(u'&', QStringLiteral("&&"));

@@ -11,6 +11,8 @@
 #include <QKeySequence>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -285,6 +287,103 @@ TEST(MenuAdapterTest, RecentFileEntriesAreNumberedAndShowAmpersandsAsWritten) {
         const QString text = platform::RecentFileItemText(row.nIndex, row.path);
         EXPECT_EQ(text.toStdString(), row.text);
         EXPECT_EQ(QKeySequence::mnemonic(text), QKeySequence(Qt::ALT | (Qt::Key_1 + row.nIndex)));
+    }
+}
+
+TEST(MenuAdapterTest, ScreenReadersGetNamesWithoutAcceleratorOrMnemonicMarks) {
+    struct Row {
+        const char* name;
+        const char* text;
+        const char* accessibleName;
+        const char* accelerator;
+        const char* mnemonic;
+    };
+    const Row rows[] = {
+        {"pop-up title", "ファイル(&F)", "ファイル", "", "F"},
+        {"accelerator, then the mnemonic after it", "新規作成\tCtrl+N(&N)", "新規作成", "Ctrl+N", "N"},
+        {"dots stay", "開く...\tCtrl+O(&O)", "開く...", "Ctrl+O", "O"},
+        {"bracketed mnemonic before the dots", "名前を付けて保存(&A)...", "名前を付けて保存...", "", "A"},
+        {"no mnemonic", "最近使ったファイル", "最近使ったファイル", "", ""},
+        {"a space inside the name stays", "バージョン情報 Kestrova(&A)...", "バージョン情報 Kestrova...", "", "A"},
+        {"inline mnemonic", "&Open\tCtrl+O", "Open", "Ctrl+O", "O"},
+        {"lower-case mnemonic letter", "e&xit", "exit", "", "X"},
+        {"literal ampersands", "R&&D && more", "R&D & more", "", ""},
+        {"recent-file entry", "&2 R&&D.kes", "2 R&D.kes", "", "2"},
+        {"full-width brackets", "終了（&X）", "終了", "", "X"},
+        {"brackets that are no mnemonic stay", "表示 (3D)(&V)", "表示 (3D)", "", "V"},
+        {"a space before the brackets goes too", "Save (&S)\tCtrl+S", "Save", "Ctrl+S", "S"},
+        {"accelerator with two modifiers", "Redo\tCtrl+Shift+Z(&R)", "Redo", "Ctrl+Shift+Z", "R"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString text = QString::fromUtf8(row.text);
+        EXPECT_EQ(platform::MenuAccessibleName(text).toStdString(), row.accessibleName);
+        EXPECT_EQ(platform::MenuAcceleratorText(text).toStdString(), row.accelerator);
+        EXPECT_EQ(platform::MenuMnemonic(text).toStdString(), row.mnemonic);
+    }
+}
+
+TEST_F(FrameResourcesTest, EveryMenuItemAndToolbarButtonOfTheResourcesHasAName) {
+    const MenuResource* pMenu = AfxFindMenu(IDR_MAINFRAME);
+    ASSERT_NE(pMenu, nullptr);
+    std::map<UINT, std::string> menuNames;
+    for (const MenuItemTemplate& item : pMenu->items) {
+        if (item.wID == 0 && item.text.empty() && !(item.fItemFlags & MF_POPUP)) continue;  // separator
+        const std::string strName = platform::MenuAccessibleName(platform::MenuItemText(item.text)).toStdString();
+        SCOPED_TRACE(item.text);
+        EXPECT_FALSE(strName.empty());
+        EXPECT_EQ(strName.find_first_of("\t&()"), std::string::npos) << strName;
+        if (item.wID != 0) menuNames[item.wID] = strName;
+    }
+    EXPECT_EQ(menuNames[ID_EDIT_COPY], "コピー");
+    EXPECT_EQ(menuNames[ID_APP_EXIT], "アプリケーションの終了");
+
+    const ToolbarResource* pToolbar = AfxFindToolbar(IDR_MAINFRAME);
+    ASSERT_NE(pToolbar, nullptr);
+    platform::ToolbarLayout layout;
+    ASSERT_TRUE(platform::ParseToolbarResource(pToolbar->words, layout));
+    struct Row {
+        UINT nID;
+        const char* accessibleName;
+    };
+    // By the tip; Print, without string or menu item, by the framework's name.
+    const Row rows[] = {{ID_FILE_NEW, "新規ファイル"}, {ID_FILE_OPEN, "開く"},     {ID_FILE_SAVE, "保存"},
+                        {ID_EDIT_CUT, "切り取り"},     {ID_EDIT_COPY, "保存"},     {ID_EDIT_PASTE, "貼り付け"},
+                        {ID_FILE_PRINT, "印刷"},       {ID_APP_ABOUT, "バージョン情報"}};
+    std::vector<UINT> buttons;
+    for (UINT nID : layout.ids) {
+        if (nID != ID_SEPARATOR) buttons.push_back(nID);
+    }
+    ASSERT_EQ(buttons.size(), std::size(rows));
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(rows[i].accessibleName);
+        EXPECT_EQ(buttons[i], rows[i].nID);
+        const platform::CommandString strings = SplitCommandString(AfxLoadString(buttons[i]));
+        const QString menuName = QString::fromStdString(menuNames[buttons[i]]);
+        EXPECT_EQ(platform::ButtonAccessibleName(strings.tip, menuName, buttons[i]).toStdString(),
+                  rows[i].accessibleName);
+    }
+}
+
+TEST(MenuAdapterTest, ButtonsAreNamedByTipElseMenuItemElseTheStandardName) {
+    struct Row {
+        const char* name;
+        const char* tip;
+        const char* menuItemName;
+        UINT nID;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"the tip first", "保存", "上書き保存", ID_FILE_SAVE, "保存"},
+        {"no tip: the menu item", "", "コピー", ID_EDIT_COPY, "コピー"},
+        {"neither: the standard command's name", "", "", ID_FILE_PRINT, "印刷"},
+        {"an unknown command without texts has none", "", "", 40001, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(platform::ButtonAccessibleName(QString::fromUtf8(row.tip), QString::fromUtf8(row.menuItemName), row.nID)
+                      .toStdString(),
+                  row.expected);
     }
 }
 
