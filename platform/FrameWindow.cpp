@@ -98,8 +98,11 @@ void FrameWindow::SetFirstSize(int cx, int cy) {
 
 bool FrameWindow::PaintIfPending() noexcept {
     // Lay out and paint the widgets now, then let each view paint what its
-    // exposure asked for.
+    // exposure asked for. A close that came meanwhile may have left this
+    // window's deferred deletion among the posted events.
+    const QPointer<FrameWindow> pGuard(this);
     QCoreApplication::sendPostedEvents();
+    if (pGuard.isNull()) return false;
     repaint();
     if (CFrameWnd* pFrame = FrameOf(m_pWnd)) {
         if (CView* pView = pFrame->GetActiveView(); pView && pView->GetSafeHwnd()) pView->GetSafeHwnd()->PaintIfPending();
