@@ -47,14 +47,14 @@ def wait_for(condition, timeout=20.0, interval=0.1):
 
 
 def children(obj):
-    return [obj.getChildAtIndex(i) for i in range(obj.childCount)]
+    """obj's children; one that went while they were read is left out."""
+    return [child for child in (obj.getChildAtIndex(i) for i in range(obj.childCount)) if child is not None]
 
 
 def find_all(obj, predicate):
     found = [obj] if predicate(obj) else []
     for child in children(obj):
-        if child is not None:
-            found += find_all(child, predicate)
+        found += find_all(child, predicate)
     return found
 
 
