@@ -50,8 +50,9 @@ void ToolBarWindow::SetButtons(CFrameWnd* pFrame, const std::vector<UINT>& ids, 
         pButton->setProperty(kCommandProperty, nID);
         // Screen readers hear the tip too, else the menu's name for the
         // command; the prompt describes it.
-        const auto* pWindow = pFrame ? dynamic_cast<const FrameWindow*>(pFrame->GetSafeHwnd()) : nullptr;
-        pButton->setAccessibleName(ButtonAccessibleName(strings.tip, pWindow ? pWindow->MenuItemName(nID) : QString(), nID));
+        const auto* pFrameWindow = pFrame ? dynamic_cast<const FrameWindow*>(pFrame->GetSafeHwnd()) : nullptr;
+        pButton->setAccessibleName(
+            ButtonAccessibleName(strings.tip, pFrameWindow ? pFrameWindow->MenuItemName(nID) : QString(), nID));
         pButton->setAccessibleDescription(strings.prompt);
         pButton->installEventFilter(this);
         connect(pAction, &QAction::triggered, this, [this, nID] {
