@@ -2,6 +2,7 @@
 
 #include "AfxRes.h"
 #include "CFrameWnd.h"
+#include "FrameWindow.h"
 #include "WindowHost.h"
 
 #include <QWidget>
@@ -14,6 +15,12 @@ void CControlBar::SetBarWindow(HWND hWnd, CFrameWnd* pFrame, DWORD dwStyle, UINT
     m_pDockSite = pFrame;
     m_dwStyle = dwStyle;
     m_nID = nID;
+    // A bar is named as the View menu item that shows and hides it, which
+    // carries the bar's id as its command.
+    const auto* pFrameWindow = pFrame ? dynamic_cast<const platform::FrameWindow*>(pFrame->GetSafeHwnd()) : nullptr;
+    if (QWidget* pWidget = hWnd ? hWnd->Widget() : nullptr; pWidget != nullptr && pFrameWindow != nullptr) {
+        if (const QString name = pFrameWindow->MenuItemName(nID); !name.isEmpty()) pWidget->setAccessibleName(name);
+    }
 }
 
 void CControlBar::EnableDocking(DWORD dwDockStyle) noexcept { m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY; }

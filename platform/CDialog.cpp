@@ -93,6 +93,10 @@ DialogWindow::DialogWindow(CWnd* pWnd, const DialogTemplate& dlgTemplate, QWidge
             const QIcon icon = LoadIconResource(item.nTitleResource);
             pLabel->setPixmap(icon.pixmap(kIconSize, kIconSize));
             pLabel->setGeometry(QRect(rect.topLeft(), QSize(kIconSize, kIconSize)));
+            // Screen readers name a picture by its title; an icon without
+            // one is taken to be the application's own, as in an About box.
+            const QString title = Text(item.title);
+            pLabel->setAccessibleName(title.isEmpty() ? QString::fromUtf8(AfxLoadString(AFX_IDS_APP_TITLE)) : title);
             pControl = pLabel;
         } else if (IsClass(item, "STATIC")) {
             auto* pLabel = new QLabel(Text(item.title), this);

@@ -80,7 +80,7 @@ BOOL CFrameWnd::CreateFrame(CREATESTRUCT& cs) {
     m_dwStyle = static_cast<DWORD>(cs.style);
     m_strTitle = cs.lpszName ? cs.lpszName : "";
     pWindow->setWindowTitle(QString::fromStdString(m_strTitle));
-    if (cs.cx > 0 && cs.cy > 0) pWindow->resize(cs.cx, cs.cy);
+    if (cs.cx > 0 && cs.cy > 0) pWindow->SetFirstSize(cs.cx, cs.cy);
     if (const MenuResource* pMenu = AfxFindMenu(cs.hMenu)) pWindow->InstallMenu(*pMenu);
     if (const AccelResource* pAccel = AfxFindAccelerators(cs.hMenu)) pWindow->InstallAccelerators(*pAccel);
     if (const QIcon icon = platform::LoadIconResource(cs.hMenu); !icon.isNull()) pWindow->setWindowIcon(icon);
@@ -102,6 +102,9 @@ void CFrameWnd::OnUpdateFrameTitle() {
     std::string strCaption = m_strTitle;
     if ((m_dwStyle & FWS_ADDTOTITLE) && pDoc != nullptr) strCaption = pDoc->GetTitle() + " - " + m_strTitle;
     pWindow->setWindowTitle(QString::fromStdString(strCaption));
+    // Screen readers name the view after the document it shows.
+    if (QWidget* pViewWidget = pView && pView->GetSafeHwnd() ? pView->GetSafeHwnd()->Widget() : nullptr)
+        pViewWidget->setAccessibleName(QString::fromStdString(pDoc ? pDoc->GetTitle() : m_strTitle));
 }
 
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {

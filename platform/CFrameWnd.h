@@ -32,17 +32,21 @@ public:
     // OnCreate with pContext in lpCreateParams. False when PreCreateWindow or
     // OnCreate fails; the object has then deleted itself (PostNcDestroy), so
     // frames are made on the heap and a failed one is never touched again.
+    // cx × cy is the first size where it fits the screen (a frame never opens
+    // larger than the screen's available area).
     BOOL Create(const char* lpszTitle, CCreateContext* pContext = nullptr, int cx = 640, int cy = 480);
 
     // Makes the frame from resource nIDResource: the window title is field 0
     // of string nIDResource, and menu, accelerator table and icon nIDResource
     // are installed (those the module lacks are left out) before WM_CREATE.
-    // Failure as for Create.
+    // The first size is 800 × 600 where it fits, as for Create. Failure as
+    // for Create.
     virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext);
 
     // Sets the caption: "<document title> - <window title>" while the frame
-    // has the FWS_ADDTOTITLE style and a document, else the window title.
-    // Called whenever the document's title changes.
+    // has the FWS_ADDTOTITLE style and a document, else the window title;
+    // screen readers get the document's title as the view's name. Called
+    // whenever the document's title changes.
     virtual void OnUpdateFrameTitle();
 
     CView* GetActiveView() const noexcept { return m_pViewActive; }

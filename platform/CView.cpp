@@ -1,5 +1,6 @@
 #include "CView.h"
 
+#include "Accessibility.h"
 #include "CDocument.h"
 #include "CFrameWnd.h"
 #include "WindowHost.h"
@@ -46,6 +47,7 @@ BOOL CView::Create(CWnd* pParentWnd, UINT nID, CCreateContext* pContext, int cx,
         pWindow->m_pContainer = QWidget::createWindowContainer(pWindow, pParentWidget);
         pWindow->m_pContainer->setFocusPolicy(Qt::StrongFocus);
         pWindow->m_pContainer->setMinimumSize(1, 1);
+        platform::SetAccessibleRole(pWindow->m_pContainer, QAccessible::Graphic);
     } else if (cx > 0 && cy > 0) {
         const qreal dpr = pWindow->devicePixelRatio();
         pWindow->resize(qRound(cx / dpr), qRound(cy / dpr));

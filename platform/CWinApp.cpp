@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
@@ -72,9 +71,7 @@ void SetUpLanguage(QApplication& app) {
         QCoreApplication::installTranslator(pTranslator.get());
         g_pTranslator = std::move(pTranslator);
     }
-    QFont font = app.font();
-    font.setFamilies(platform::JapaneseUiFamilies());
-    app.setFont(font);
+    platform::SetUpUiFont(app);
 }
 
 std::string VersionText() {
@@ -337,14 +334,6 @@ void AfxWinTerm() {
 }
 
 namespace platform {
-
-const QStringList& JapaneseUiFamilies() {
-    // Naming the families explicitly keeps text layout from asking
-    // fontconfig for a fallback for every Japanese string.
-    static const QStringList s_families{QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
-                                        QStringLiteral("Noto Sans CJK JP")};
-    return s_families;
-}
 
 void NoteFrameSwapped() noexcept {
     static bool s_bSeen = false;

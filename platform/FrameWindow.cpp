@@ -1,5 +1,6 @@
 #include "FrameWindow.h"
 
+#include "Accessibility.h"
 #include "AfxRes.h"
 #include "CFrameWnd.h"
 #include "CRecentFileList.h"
@@ -10,14 +11,19 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QStyleOption>
 #include <QShortcut>
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -27,6 +33,9 @@ namespace {
 constexpr const char* kRecentFileProperty = "kestrovaRecentFile";
 // The placeholder's own text, shown again once the list is empty.
 constexpr const char* kPlaceholderProperty = "kestrovaPlaceholder";
+// Recent-file entries are at most about this many average characters wide,
+// so that a deep path does not make the File menu wider than the window.
+constexpr int kRecentFileWidthInChars = 48;
 
 // Disabled menu items can be highlighted, so that their prompts show while
 // the pointer or the keyboard rests on them, as on the system this program
@@ -56,9 +65,14 @@ public:
 
 CFrameWnd* FrameOf(CWnd* pWnd) noexcept { return dynamic_cast<CFrameWnd*>(pWnd); }
 
+// Room for a window manager's title bar and borders around the window,
+// which the toolkit can measure only once the window is on screen.
+constexpr QMargins kWindowManagerFrame{8, 40, 8, 8};
+
 }  // namespace
 
 FrameWindow::FrameWindow(CWnd* pWnd) : HWND__(pWnd) {
+    InstallAccessibility();
     // No toolkit pop-up for hiding bars: the View menu does that.
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
@@ -73,10 +87,22 @@ void FrameWindow::Destroy() noexcept {
     deleteLater();
 }
 
+void FrameWindow::SetFirstSize(int cx, int cy) {
+    QSize size(cx, cy);
+    if (const QScreen* pScreen = screen()) {
+        const QSize room = pScreen->availableGeometry().marginsRemoved(kWindowManagerFrame).size();
+        size = size.boundedTo(room.expandedTo(QSize(1, 1)));
+    }
+    resize(size);
+}
+
 bool FrameWindow::PaintIfPending() noexcept {
     // Lay out and paint the widgets now, then let each view paint what its
-    // exposure asked for.
+    // exposure asked for. A close that came meanwhile may have left this
+    // window's deferred deletion among the posted events.
+    const QPointer<FrameWindow> pGuard(this);
     QCoreApplication::sendPostedEvents();
+    if (pGuard.isNull()) return false;
     repaint();
     if (CFrameWnd* pFrame = FrameOf(m_pWnd)) {
         if (CView* pView = pFrame->GetActiveView(); pView && pView->GetSafeHwnd()) pView->GetSafeHwnd()->PaintIfPending();
@@ -86,7 +112,12 @@ bool FrameWindow::PaintIfPending() noexcept {
 
 QMenu* FrameWindow::AddPopup(QMenu* pParent, const MenuItemTemplate& item) {
     const QString text = MenuItemText(item.text);
-    QMenu* pMenu = pParent ? pParent->addMenu(text) : menuBar()->addMenu(text);
+    // Marked before it is added, so that its accessible interface is ours.
+    auto* pMenu = new QMenu(text, pParent ? static_cast<QWidget*>(pParent) : menuBar());
+    MarkMenuAction(pMenu->menuAction());
+    pMenu->setAccessibleName(MenuAccessibleName(text));
+    if (pParent != nullptr) pParent->addMenu(pMenu);
+    else menuBar()->addMenu(pMenu);
     pMenu->setStyle(m_pMenuStyle);
     pMenu->menuAction()->setEnabled(!(item.fItemFlags & MF_GRAYED));
     connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu] { UpdateMenu(pMenu); });
@@ -105,10 +136,15 @@ void FrameWindow::AddItems(QMenu* pMenu, std::span<const MenuItemTemplate> items
         } else if (item.wID == 0 && item.text.empty()) {
             pMenu->addSeparator();
         } else {
-            QAction* pAction = pMenu->addAction(MenuItemText(item.text));
+            auto* pAction = new QAction(MenuItemText(item.text), pMenu);
+            MarkMenuAction(pAction);
+            pMenu->addAction(pAction);
             pAction->setData(static_cast<UINT>(item.wID));
             pAction->setEnabled(!(item.fItemFlags & MF_GRAYED));
             if (item.wID >= ID_FILE_MRU_FILE1 && item.wID <= ID_FILE_MRU_FILE16) {
+                // Recent-file entries tell their whole paths in tool tips;
+                // the menu's other items have none to show.
+                pMenu->setToolTipsVisible(true);
                 pAction->setProperty(kRecentFileProperty, true);
                 pAction->setProperty(kPlaceholderProperty, MenuItemText(item.text));
             }
@@ -121,6 +157,7 @@ void FrameWindow::AddItems(QMenu* pMenu, std::span<const MenuItemTemplate> items
 void FrameWindow::InstallMenu(const MenuResource& menu) {
     if (m_pMenuStyle == nullptr) m_pMenuStyle = new MenuStyle;
     menuBar()->clear();
+    menuBar()->setAccessibleName(QStringLiteral("メニュー バー"));
     // The item list is flat: each MF_POPUP item's own items follow it, up
     // to the one that carries MF_END; MF_END on a pop-up ends the bar.
     std::size_t i = 0;
@@ -153,6 +190,8 @@ void FrameWindow::UpdateRecentFiles(QMenu* pMenu) {
     if (nCount == 0) {
         // The placeholder stays grayed, whoever might handle its number.
         pFirst->setText(pFirst->property(kPlaceholderProperty).toString());
+        pFirst->setToolTip({});
+        MarkMenuAction(pFirst);
         pFirst->setEnabled(false);
         return;
     }
@@ -160,16 +199,27 @@ void FrameWindow::UpdateRecentFiles(QMenu* pMenu) {
     const qsizetype nNext = actions.indexOf(pFirst) + 1;
     QAction* pBefore = nNext < actions.size() ? actions[nNext] : nullptr;
     CFrameWnd* pFrame = FrameOf(m_pWnd);
+    std::vector<std::string> paths;
+    for (int i = 0; i < nCount; ++i) paths.push_back((*pList)[i]);
+    const QFontMetrics metrics(pMenu->font());
+    const std::vector<QString> shown =
+        RecentFileDisplayNames(paths, QDir::homePath(), kRecentFileWidthInChars * metrics.averageCharWidth(),
+                               [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
     for (int i = 0; i < nCount; ++i) {
         const UINT nID = ID_FILE_MRU_FILE1 + static_cast<UINT>(i);
         QAction* pAction = pFirst;
         if (i != 0) {
             pAction = new QAction(pMenu);
+            MarkMenuAction(pAction);
             pAction->setProperty(kRecentFileProperty, true);
             connect(pAction, &QAction::triggered, this, [this, pAction] { RunCommand(pAction->data().toUInt()); });
             pMenu->insertAction(pBefore, pAction);
         }
-        pAction->setText(RecentFileItemText(i, (*pList)[i]));
+        const QString strPath = QString::fromUtf8(paths[static_cast<std::size_t>(i)]);
+        pAction->setText(RecentFileItemText(i, shown[static_cast<std::size_t>(i)]));
+        // The whole path, for when the entry shows less of it.
+        pAction->setToolTip(strPath);
+        MarkMenuAction(pAction, shown[static_cast<std::size_t>(i)], strPath);
         pAction->setData(nID);
         CCmdUI cmdUI(nID);
         if (pFrame != nullptr) AfxUpdateCommandUI(*pFrame, cmdUI);
@@ -190,6 +240,17 @@ void FrameWindow::UpdateMenu(QMenu* pMenu) {
         pAction->setCheckable(cmdUI.m_nCheck != 0);
         pAction->setChecked(cmdUI.m_nCheck != 0);
     }
+}
+
+QString FrameWindow::MenuItemName(UINT nID) const {
+    if (nID == 0) return {};
+    QList<QAction*> pending = menuBar()->actions();
+    while (!pending.isEmpty()) {
+        QAction* pAction = pending.takeFirst();
+        if (QMenu* pMenu = pAction->menu()) pending += pMenu->actions();
+        else if (!pAction->isSeparator() && pAction->data().toUInt() == nID) return MenuAccessibleName(pAction->text());
+    }
+    return {};
 }
 
 void FrameWindow::ShowPrompt(QAction* pAction) {

@@ -30,6 +30,13 @@ public:
     // the widgets go once control is back in the event loop.
     void Destroy() noexcept override;
 
+    // The size the window first opens at, in the toolkit's device-independent
+    // pixels: cx × cy where that fits the available area of the screen it
+    // opens on with room left for a window manager's frame, else as much of
+    // cx × cy as fits there. At a device pixel ratio of 2 an 800 × 600 frame
+    // needs 1600 × 1200 device pixels, more than many screens have.
+    void SetFirstSize(int cx, int cy);
+
     // Builds the menu bar from the menu's item list. Before a pop-up opens,
     // each of its items is enabled and checked as its command's route says;
     // the File pop-up's recent-file placeholder is replaced by the entries
@@ -39,6 +46,10 @@ public:
     // One window-wide shortcut per entry; a shortcut runs its command only
     // while the command's route enables it.
     void InstallAccelerators(const AccelResource& accelerators);
+
+    // The accessible name of the (first) menu item for command nID, "" when
+    // the menus have none.
+    QString MenuItemName(UINT nID) const;
 
     // Sends command nID to the frame, then brings the bars up to date once
     // the frame is idle again.

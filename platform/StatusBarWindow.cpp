@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QSizeGrip>
 
 namespace platform {
 
@@ -45,10 +46,16 @@ void StatusBarWindow::SetPanes(const std::vector<UINT>& ids) {
             const int nWidth = pLabel->fontMetrics().horizontalAdvance(text) + 2 * pLabel->frameWidth() + 8;
             pLabel->setFixedWidth(nWidth);
             pLabel->setAlignment(Qt::AlignCenter);
+            // Named by what it shows while on; whether it is on, the
+            // description says (a blank pane has no text to read).
+            pLabel->setAccessibleName(text);
             addPermanentWidget(pLabel);
         }
         m_panes.push_back({nID, pLabel});
     }
+    // The grip does what the window menu's Size command does.
+    if (auto* pGrip = findChild<QSizeGrip*>(); pGrip != nullptr && !AfxLoadString(AFX_IDS_SCSIZE).empty())
+        pGrip->setAccessibleName(QString::fromUtf8(AfxLoadString(AFX_IDS_SCSIZE)));
     UpdateIndicators();
 }
 
@@ -73,6 +80,8 @@ void StatusBarWindow::UpdateIndicators() {
         else if (pane.nID == ID_INDICATOR_SCRL) bOn = locks.bScroll;
         else continue;
         pane.pLabel->setText(bOn ? QString::fromUtf8(AfxLoadString(pane.nID)) : QString());
+        const QString state = bOn ? QStringLiteral("オン") : QStringLiteral("オフ");
+        if (pane.pLabel->accessibleDescription() != state) pane.pLabel->setAccessibleDescription(state);
     }
 }
 

@@ -21,7 +21,9 @@ public:
     bool PaintIfPending() noexcept override;
 
     // One pane per id: ID_SEPARATOR panes stretch, an indicator pane is as
-    // wide as its string and shows it only while its lock is on.
+    // wide as its string and shows it only while its lock is on. Screen
+    // readers know an indicator pane by its string, whether it is on by its
+    // description ("オン", "オフ"); a message pane by the text it shows.
     void SetPanes(const std::vector<UINT>& ids);
     int PaneCount() const noexcept { return static_cast<int>(m_panes.size()); }
     UINT PaneID(int nIndex) const noexcept;

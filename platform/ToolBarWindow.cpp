@@ -1,5 +1,6 @@
 #include "ToolBarWindow.h"
 
+#include "Accessibility.h"
 #include "AfxRes.h"
 #include "CCmdTarget.h"
 #include "CFrameWnd.h"
@@ -36,7 +37,7 @@ void ToolBarWindow::SetButtons(CFrameWnd* pFrame, const std::vector<UINT>& ids, 
     int nSlot = 0;
     for (UINT nID : ids) {
         if (nID == 0) {
-            addSeparator();
+            SetAccessibleRole(widgetForAction(addSeparator()), QAccessible::Separator);
             continue;
         }
         const CommandString strings = SplitCommandString(AfxLoadString(nID));
@@ -47,11 +48,22 @@ void ToolBarWindow::SetButtons(CFrameWnd* pFrame, const std::vector<UINT>& ids, 
         pAction->setData(nID);
         QWidget* pButton = widgetForAction(pAction);
         pButton->setProperty(kCommandProperty, nID);
+        // Screen readers hear the tip too, else the menu's name for the
+        // command; the prompt describes it.
+        const auto* pFrameWindow = pFrame ? dynamic_cast<const FrameWindow*>(pFrame->GetSafeHwnd()) : nullptr;
+        pButton->setAccessibleName(
+            ButtonAccessibleName(strings.tip, pFrameWindow ? pFrameWindow->MenuItemName(nID) : QString(), nID));
+        pButton->setAccessibleDescription(strings.prompt);
         pButton->installEventFilter(this);
         connect(pAction, &QAction::triggered, this, [this, nID] {
             if (auto* pWindow = m_pFrame ? dynamic_cast<FrameWindow*>(m_pFrame->GetSafeHwnd()) : nullptr)
                 pWindow->RunCommand(nID);
         });
+    }
+    // The toolkit's one button of its own, which shows the buttons a short
+    // bar has no room for.
+    for (QToolButton* pButton : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+        if (pButton->defaultAction() == nullptr) pButton->setAccessibleName(QStringLiteral("その他のボタン"));
     }
 }
 

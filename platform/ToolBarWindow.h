@@ -21,7 +21,8 @@ public:
 
     // Puts the buttons in: ids in order, 0 for a separator; each button
     // takes the next image of the strip, with the face colour made
-    // transparent, and its tool tip (after the line feed of its string).
+    // transparent, and its tool tip (after the line feed of its string);
+    // screen readers get ButtonAccessibleName's name and the prompt.
     // bTips: show tool tips; bFlyBy: show prompts in pFrame's message pane
     // while the pointer rests on a button.
     void SetButtons(CFrameWnd* pFrame, const std::vector<UINT>& ids, const QImage& strip, QSize image, bool bTips,

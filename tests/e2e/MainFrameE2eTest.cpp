@@ -1,13 +1,14 @@
-// The main frame of the real binary under real X input: its caption, its
-// menus opening from the menu bar, an accelerator typed while the view has
-// the focus, and the lock indicators of the status bar following the
-// keyboard.
+// The main frame of the real binary under real X input: its first size on
+// screens of several device pixel ratios, its caption, its menus opening
+// from the menu bar, an accelerator typed while the view has the focus, and
+// the lock indicators of the status bar following the keyboard.
 #include <E2eSession.h>
 
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -98,6 +99,56 @@ protected:
     e2e::WindowId m_frame = 0;
     e2e::WindowId m_view = 0;
 };
+
+// The session's screen is 1280 × 1024 device pixels. At ratio 1 and 1.5 the
+// frame's 800 × 600 fits; at 2 it would need 1600 × 1200, so the frame opens
+// smaller, and all of it (the status bar at its bottom too) is on screen.
+TEST(FrameSizeE2eTest, FirstSizeIs800x600WhereItFitsAndNeverLargerThanTheScreen) {
+    constexpr int kScreenWidth = 1280;
+    constexpr int kScreenHeight = 1024;
+    struct Row {
+        const char* scale;
+        int nExpectedWidth;  // device pixels; 0: as much as fits
+        int nExpectedHeight;
+    };
+    const Row rows[] = {{"1", 800, 600}, {"1.5", 1200, 900}, {"2", 0, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + row.scale);
+        E2eSession session;
+        ASSERT_TRUE(session.Start({.env = {{"LANG", "ja_JP.UTF-8"}, {"QT_SCALE_FACTOR", row.scale}}})) << session.Error();
+        const e2e::WindowId frame = session.WaitForTopLevel("Kestrova");
+        ASSERT_NE(frame, 0u) << session.Error();
+        const e2e::WindowId view = session.WaitForWindow("CKestrovaView");
+        ASSERT_NE(view, 0u) << session.Error();
+        // The view is laid out and has painted its red x axis, which runs
+        // right from the centre.
+        EXPECT_TRUE(session.WaitUntil([&] {
+            const WindowRect v = session.Geometry(view);
+            const Image row = session.Capture(v.CentreX() + 10, v.CentreY() - 2, v.width / 4, 5);
+            return std::count_if(row.pixels.begin(), row.pixels.end(), [](const Rgb& p) { return p.IsRed(); }) > 20;
+        })) << "the view never painted";
+        const WindowRect f = session.Geometry(frame);
+        EXPECT_GE(f.x, 0);
+        EXPECT_GE(f.y, 0);
+        EXPECT_LE(f.x + f.width, kScreenWidth) << f.width;
+        EXPECT_LE(f.y + f.height, kScreenHeight) << f.height;
+        if (row.nExpectedWidth != 0) {
+            EXPECT_EQ(f.width, row.nExpectedWidth);
+            EXPECT_EQ(f.height, row.nExpectedHeight);
+        } else {
+            EXPECT_LT(f.width, 1600);
+            EXPECT_LT(f.height, 1200);
+            EXPECT_GT(f.width, kScreenWidth / 2) << "as much of the screen as fits, not a token size";
+            EXPECT_GT(f.height, kScreenHeight / 2);
+        }
+        // The view sits above the status bar, all of it inside the frame.
+        const WindowRect v = session.Geometry(view);
+        EXPECT_GT(v.width, 0);
+        EXPECT_LT(v.y + v.height, f.y + f.height) << "room below the view for the status bar";
+        ASSERT_TRUE(session.Close(frame));
+        EXPECT_EQ(session.WaitForExit().nExitCode, 0);
+    }
+}
 
 TEST_F(MainFrameE2eTest, CaptionNamesTheUntitledDocumentThenTheApplication) {
     EXPECT_EQ(m_session.WindowName(m_frame), "無題 - Kestrova");

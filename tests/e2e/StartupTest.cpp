@@ -64,16 +64,36 @@ std::vector<std::string> RecentEntries(const fs::path& settings) {
     return entries;
 }
 
+// Mapped override-redirect windows at the top of the tree: the pop-ups of
+// open menus (and tool tips) on this server, which has no window manager.
+int CountPopups(E2eSession& session) {
+    Display* pDisplay = session.XDisplay();
+    Window root = 0;
+    Window parent = 0;
+    Window* pChildren = nullptr;
+    unsigned nChildren = 0;
+    if (pDisplay == nullptr || !XQueryTree(pDisplay, DefaultRootWindow(pDisplay), &root, &parent, &pChildren, &nChildren))
+        return -1;
+    int nPopups = 0;
+    for (unsigned i = 0; i < nChildren; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(pDisplay, pChildren[i], &attributes) && attributes.map_state == IsViewable &&
+            attributes.override_redirect)
+            ++nPopups;
+    }
+    if (pChildren != nullptr) XFree(pChildren);
+    return nPopups;
+}
+
 // Opens a menu of the main window with Alt+key and waits until its pop-up
-// is drawn (the band under the menu bar changes) and takes the keyboard;
-// false when it never does.
+// is mapped and takes the keyboard; false when it never does. The pop-up is
+// told by its window, not by pixels: where a menu just closed, the screen
+// may still show it until the frame has repainted there.
 bool OpenMenu(E2eSession& session, e2e::WindowId frame, e2e::KeySymbol key) {
+    if (!session.WaitUntil([&] { return CountPopups(session) == 0; }, std::chrono::seconds(5))) return false;
     if (!session.WaitForFocus(frame)) return false;
-    const e2e::WindowRect rect = session.Geometry(frame);
-    const auto band = [&] { return session.Capture(rect.x, rect.y + 24, std::min(rect.width, 400), 60).pixels; };
-    const std::vector<e2e::Rgb> before = band();
     session.KeyTap(key, {XK_Alt_L});
-    if (!session.WaitUntil([&] { return band() != before; }, std::chrono::seconds(5))) return false;
+    if (!session.WaitUntil([&] { return CountPopups(session) > 0; }, std::chrono::seconds(5))) return false;
     return session.WaitForKeyboardGrab();
 }
 

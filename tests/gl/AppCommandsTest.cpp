@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -33,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -341,6 +343,23 @@ TEST_F(AppCommandsTest, ToolkitDialogsSpeakJapaneseInAJapaneseFont) {
     const QFontInfo font(QApplication::font());
     EXPECT_TRUE(font.family().contains(QStringLiteral("IPA")) || font.family().contains(QStringLiteral("Noto")))
         << font.family().toStdString();
+}
+
+TEST_F(AppCommandsTest, InterfaceFontIsProportionalAndHoldsLatinAndJapaneseItself) {
+    // The first family alone, as text layout meets it before any fallback.
+    QFont primary = QApplication::font();
+    ASSERT_FALSE(primary.families().isEmpty());
+    primary.setFamilies({primary.families().first()});
+    primary.setStyleStrategy(QFont::NoFontMerging);
+    const QFontMetrics metrics(primary);
+    for (const char32_t c : std::u32string_view(U"ファイル新規作成開く上書き保存レディOpen Kestrova...")) {
+        EXPECT_TRUE(metrics.inFontUcs4(c)) << "U+" << std::hex << static_cast<unsigned>(c) << " in "
+                                           << primary.family().toStdString();
+    }
+    // Latin letters of a fixed-pitch face are all as wide as each other.
+    EXPECT_LT(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')))
+        << primary.family().toStdString() << " is fixed-pitch";
+    EXPECT_LT(metrics.horizontalAdvance(QStringLiteral("illi")), metrics.horizontalAdvance(QStringLiteral("WMMW")));
 }
 
 // Runs the About box through ID_APP_ABOUT; inspectAndClose runs once the

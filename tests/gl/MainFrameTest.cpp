@@ -30,6 +30,9 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace {
 
 using platform::testing::PumpEvents;
@@ -123,10 +126,12 @@ protected:
             if (!pAction->isSeparator() && pAction->data().toUInt() == nID) return pAction;
         return nullptr;
     }
-    // Opens pop-up nIndex as the user would (its update pass runs first).
+    // Opens pop-up nIndex as the user would (its update pass runs first),
+    // over the view: a pointer left on a toolbar button once the pop-up has
+    // closed would show that button's prompt.
     QMenu* Open(int nIndex) {
         QMenu* pMenu = Popup(nIndex);
-        pMenu->popup(Window()->mapToGlobal(QPoint(10, 10)));
+        pMenu->popup(Window()->centralWidget()->mapToGlobal(QPoint(10, 10)));
         EXPECT_TRUE(QTest::qWaitForWindowExposed(pMenu));
         PumpEvents();
         return pMenu;
@@ -401,7 +406,7 @@ TEST_F(MainFrameTest, FileMenuShowsTheRecentFileListOrTheGrayedPlaceholder) {
     for (QAction* pAction : pFile->actions()) texts.push_back(pAction->isSeparator() ? "-" : pAction->text().toStdString());
     const std::vector<std::string> expected = {
         "新規作成\tCtrl+N(&N)", "開く...\tCtrl+O(&O)", "上書き保存\tCtrl+S(&S)", "名前を付けて保存(&A)...", "-",
-        "&1 /tmp/R&&D.kes",    "&2 /tmp/first.kes",  "-",                    "アプリケーションの終了(&X)"};
+        "&1 R&&D.kes",         "&2 first.kes",       "-",                    "アプリケーションの終了(&X)"};
     EXPECT_EQ(texts, expected);
     EXPECT_TRUE(Item(pFile, ID_FILE_MRU_FILE1)->isEnabled());
     EXPECT_TRUE(Item(pFile, ID_FILE_MRU_FILE1 + 1)->isEnabled());
@@ -414,6 +419,54 @@ TEST_F(MainFrameTest, FileMenuShowsTheRecentFileListOrTheGrayedPlaceholder) {
     EXPECT_EQ(pFile->actions().size(), 8);
     EXPECT_EQ(pFile->actions()[5]->text().toStdString(), "最近使ったファイル");
     EXPECT_FALSE(pFile->actions()[5]->isEnabled());
+    Close(pFile);
+}
+
+TEST_F(MainFrameTest, RecentFilesWithLongAndSharedNamesKeepTheFileMenuNarrow) {
+    QMenu* pFile = Open(0);
+    const int nPlainWidth = pFile->sizeHint().width();
+    Close(pFile);
+    const std::string strDeep = "/tmp/kestrova/" + std::string(12, 'd') + "/projects/scenes/2024/spring/final/" +
+                                "a_very_long_descriptive_model_name_for_the_cube.kes";
+    theApp.GetRecentFileList()->Add("/tmp/elsewhere/a_very_long_descriptive_model_name_for_the_cube.kes");
+    theApp.GetRecentFileList()->Add(strDeep);
+    theApp.GetRecentFileList()->Add("/tmp/short.kes");
+    pFile = Open(0);
+    struct Row {
+        const char* name;
+        UINT nID;
+        std::string path;
+    };
+    const Row rows[] = {
+        {"a unique name shows alone", ID_FILE_MRU_FILE1, "/tmp/short.kes"},
+        {"a shared long name shows its shortened path", ID_FILE_MRU_FILE1 + 1, strDeep},
+        {"so does the other one", ID_FILE_MRU_FILE1 + 2,
+         "/tmp/elsewhere/a_very_long_descriptive_model_name_for_the_cube.kes"},
+    };
+    std::set<std::string> texts;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QAction* pItem = Item(pFile, row.nID);
+        ASSERT_NE(pItem, nullptr);
+        const std::string strText = pItem->text().toStdString();
+        texts.insert(strText);
+        EXPECT_EQ(pItem->toolTip().toStdString(), row.path) << "the whole path in the tool tip";
+        if (row.nID == ID_FILE_MRU_FILE1) {
+            EXPECT_EQ(strText, "&1 short.kes");
+        } else {
+            EXPECT_EQ(strText.rfind("&" + std::to_string(row.nID - ID_FILE_MRU_FILE1 + 1) + " /tmp/", 0), 0u)
+                << strText;
+            EXPECT_NE(strText.find("…"), std::string::npos) << strText;
+            EXPECT_NE(strText.find(".kes"), std::string::npos) << "the end of the name stays: " << strText;
+        }
+    }
+    EXPECT_EQ(texts.size(), 3u) << "the entries read differently";
+    // A whole deep path made the menu about 980 px wide; shortened, the
+    // menu stays within the window and not much wider than without entries.
+    EXPECT_LE(pFile->sizeHint().width(), Window()->width());
+    EXPECT_LE(pFile->sizeHint().width(), nPlainWidth + 48 * pFile->fontMetrics().averageCharWidth());
+    EXPECT_LT(pFile->sizeHint().width(), pFile->fontMetrics().horizontalAdvance(QString::fromStdString(strDeep)))
+        << "narrower than the whole path alone";
     Close(pFile);
 }
 

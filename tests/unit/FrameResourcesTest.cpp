@@ -11,8 +11,12 @@
 #include <QKeySequence>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -283,6 +287,159 @@ TEST(MenuAdapterTest, RecentFileEntriesAreNumberedAndShowAmpersandsAsWritten) {
         const QString text = platform::RecentFileItemText(row.nIndex, row.path);
         EXPECT_EQ(text.toStdString(), row.text);
         EXPECT_EQ(QKeySequence::mnemonic(text), QKeySequence(Qt::ALT | (Qt::Key_1 + row.nIndex)));
+    }
+}
+
+TEST(MenuAdapterTest, ScreenReadersGetNamesWithoutAcceleratorOrMnemonicMarks) {
+    struct Row {
+        const char* name;
+        const char* text;
+        const char* accessibleName;
+        const char* accelerator;
+        const char* mnemonic;
+    };
+    const Row rows[] = {
+        {"pop-up title", "ファイル(&F)", "ファイル", "", "F"},
+        {"accelerator, then the mnemonic after it", "新規作成\tCtrl+N(&N)", "新規作成", "Ctrl+N", "N"},
+        {"dots stay", "開く...\tCtrl+O(&O)", "開く...", "Ctrl+O", "O"},
+        {"bracketed mnemonic before the dots", "名前を付けて保存(&A)...", "名前を付けて保存...", "", "A"},
+        {"no mnemonic", "最近使ったファイル", "最近使ったファイル", "", ""},
+        {"a space inside the name stays", "バージョン情報 Kestrova(&A)...", "バージョン情報 Kestrova...", "", "A"},
+        {"inline mnemonic", "&Open\tCtrl+O", "Open", "Ctrl+O", "O"},
+        {"lower-case mnemonic letter", "e&xit", "exit", "", "X"},
+        {"literal ampersands", "R&&D && more", "R&D & more", "", ""},
+        {"recent-file entry", "&2 R&&D.kes", "2 R&D.kes", "", "2"},
+        {"full-width brackets", "終了（&X）", "終了", "", "X"},
+        {"brackets that are no mnemonic stay", "表示 (3D)(&V)", "表示 (3D)", "", "V"},
+        {"a space before the brackets goes too", "Save (&S)\tCtrl+S", "Save", "Ctrl+S", "S"},
+        {"accelerator with two modifiers", "Redo\tCtrl+Shift+Z(&R)", "Redo", "Ctrl+Shift+Z", "R"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString text = QString::fromUtf8(row.text);
+        EXPECT_EQ(platform::MenuAccessibleName(text).toStdString(), row.accessibleName);
+        EXPECT_EQ(platform::MenuAcceleratorText(text).toStdString(), row.accelerator);
+        EXPECT_EQ(platform::MenuMnemonic(text).toStdString(), row.mnemonic);
+    }
+}
+
+TEST_F(FrameResourcesTest, EveryMenuItemAndToolbarButtonOfTheResourcesHasAName) {
+    const MenuResource* pMenu = AfxFindMenu(IDR_MAINFRAME);
+    ASSERT_NE(pMenu, nullptr);
+    std::map<UINT, std::string> menuNames;
+    for (const MenuItemTemplate& item : pMenu->items) {
+        if (item.wID == 0 && item.text.empty() && !(item.fItemFlags & MF_POPUP)) continue;  // separator
+        const std::string strName = platform::MenuAccessibleName(platform::MenuItemText(item.text)).toStdString();
+        SCOPED_TRACE(item.text);
+        EXPECT_FALSE(strName.empty());
+        EXPECT_EQ(strName.find_first_of("\t&()"), std::string::npos) << strName;
+        if (item.wID != 0) menuNames[item.wID] = strName;
+    }
+    EXPECT_EQ(menuNames[ID_EDIT_COPY], "コピー");
+    EXPECT_EQ(menuNames[ID_APP_EXIT], "アプリケーションの終了");
+
+    const ToolbarResource* pToolbar = AfxFindToolbar(IDR_MAINFRAME);
+    ASSERT_NE(pToolbar, nullptr);
+    platform::ToolbarLayout layout;
+    ASSERT_TRUE(platform::ParseToolbarResource(pToolbar->words, layout));
+    struct Row {
+        UINT nID;
+        const char* accessibleName;
+    };
+    // By the tip; Print, without string or menu item, by the framework's name.
+    const Row rows[] = {{ID_FILE_NEW, "新規ファイル"}, {ID_FILE_OPEN, "開く"},     {ID_FILE_SAVE, "保存"},
+                        {ID_EDIT_CUT, "切り取り"},     {ID_EDIT_COPY, "保存"},     {ID_EDIT_PASTE, "貼り付け"},
+                        {ID_FILE_PRINT, "印刷"},       {ID_APP_ABOUT, "バージョン情報"}};
+    std::vector<UINT> buttons;
+    for (UINT nID : layout.ids) {
+        if (nID != ID_SEPARATOR) buttons.push_back(nID);
+    }
+    ASSERT_EQ(buttons.size(), std::size(rows));
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(rows[i].accessibleName);
+        EXPECT_EQ(buttons[i], rows[i].nID);
+        const platform::CommandString strings = SplitCommandString(AfxLoadString(buttons[i]));
+        const QString menuName = QString::fromStdString(menuNames[buttons[i]]);
+        EXPECT_EQ(platform::ButtonAccessibleName(strings.tip, menuName, buttons[i]).toStdString(),
+                  rows[i].accessibleName);
+    }
+}
+
+TEST(MenuAdapterTest, ButtonsAreNamedByTipElseMenuItemElseTheStandardName) {
+    struct Row {
+        const char* name;
+        const char* tip;
+        const char* menuItemName;
+        UINT nID;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"the tip first", "保存", "上書き保存", ID_FILE_SAVE, "保存"},
+        {"no tip: the menu item", "", "コピー", ID_EDIT_COPY, "コピー"},
+        {"neither: the standard command's name", "", "", ID_FILE_PRINT, "印刷"},
+        {"an unknown command without texts has none", "", "", 40001, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(platform::ButtonAccessibleName(QString::fromUtf8(row.tip), QString::fromUtf8(row.menuItemName), row.nID)
+                      .toStdString(),
+                  row.expected);
+    }
+}
+
+// Widths in characters (code points), so that the cases read plainly; the
+// frame measures in pixels of the menu's font.
+int CharacterWidth(const QString& text) { return static_cast<int>(text.toUcs4().size()); }
+
+TEST(MenuAdapterTest, RecentFilesShowTheirNameWhereUniqueElseTheShortenedPath) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> paths;
+        int nMaxWidth;
+        std::vector<std::string> shown;
+    };
+    const Row rows[] = {
+        {"unique names show alone", {"/home/kei/models/cube.kes", "/tmp/R&D.kes", "/srv/a/b/c/d/e/axes.kes"}, 40,
+         {"cube.kes", "R&D.kes", "axes.kes"}},
+        {"a shared name shows the paths, ~ for home; the unique one its name",
+         {"/home/kei/a/model.kes", "/srv/b/model.kes", "/home/kei/other.kes"}, 40,
+         {"~/a/model.kes", "/srv/b/model.kes", "other.kes"}},
+        {"the same name in different case is another name", {"/x/Model.kes", "/y/model.kes"}, 40,
+         {"Model.kes", "model.kes"}},
+        {"home only where a whole folder matches", {"/home/keiko/m.kes", "/home/kei/m.kes"}, 40,
+         {"/home/keiko/m.kes", "~/m.kes"}},
+        {"a file right in the root", {"/m.kes", "/home/kei/m.kes"}, 40, {"/m.kes", "~/m.kes"}},
+        {"a deep path loses folders from its middle, ends kept",
+         {"/home/kei/projects/kestrova/scenes/2024/spring/final/cube.kes", "/tmp/cube.kes"}, 30,
+         {"~/projects/…/final/cube.kes", "/tmp/cube.kes"}},
+        {"the same outside home",
+         {"/srv/projects/kestrova/scenes/2024/spring/final/cube.kes", "/tmp/cube.kes"}, 30,
+         {"/srv/…/spring/final/cube.kes", "/tmp/cube.kes"}},
+        {"the folder next to the name stays before the first one",
+         {"/home/kei/projects/kestrova/scenes/cube.kes", "/tmp/cube.kes"}, 20, {"~/…/scenes/cube.kes", "/tmp/cube.kes"}},
+        {"a long unique name is cut in its middle, its end kept", {"/d/an_extremely_long_file_name_indeed.kes"}, 20,
+         {"an_extrem…indeed.kes"}},
+        {"a long shared name leaves room for the folders that tell the entries apart",
+         {"/a/b/an_extremely_long_file_name.kes", "/c/an_extremely_long_file_name.kes"}, 20,
+         {"/a/b/an_extr…ame.kes", "/c/an_extre…name.kes"}},
+        {"a long name in a deep folder: the folders keep a third of the room",
+         {"/home/kei/projects/kestrova/an_extremely_long_file_name.kes", "/tmp/an_extremely_long_file_name.kes"}, 24,
+         {"~/…/an_extr…name.kes", "/tmp/an_extrem…_name.kes"}},
+        {"Japanese names count by character", {"/home/kei/設計/立方体モデル.kes", "/home/kei/試作/立方体モデル.kes"}, 40,
+         {"~/設計/立方体モデル.kes", "~/試作/立方体モデル.kes"}},
+        {"no home folder known", {"/home/kei/a/m.kes", "/home/kei/b/m.kes"}, 40,
+         {"/home/kei/a/m.kes", "/home/kei/b/m.kes"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString home = std::string_view(row.name) == "no home folder known" ? QString() : QStringLiteral("/home/kei/");
+        const std::vector<QString> shown = platform::RecentFileDisplayNames(row.paths, home, row.nMaxWidth, CharacterWidth);
+        std::vector<std::string> texts;
+        for (const QString& text : shown) {
+            texts.push_back(text.toStdString());
+            EXPECT_LE(CharacterWidth(text), row.nMaxWidth) << text.toStdString();
+        }
+        EXPECT_EQ(texts, row.shown);
     }
 }
 
