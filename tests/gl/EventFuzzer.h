@@ -9,9 +9,12 @@
 // selection, the track mode and capture of the input so far, and no more
 // than one frame per batch of input.
 //
-// An episode is a function of its seed: the same seed gives the same
-// messages, and the n messages of a seed are the first n of every longer
-// run of it. One episode runs per process (the application starts once).
+// An episode is a function of its seed and of the application as built:
+// the same seed gives the same messages, and the n messages of a seed are
+// the first n of every longer run of it. Input goes where the view is, so a
+// change to the main window's layout (its bars, its fonts) changes what a
+// seed does after the first size change. One episode runs per process (the
+// application starts once).
 #pragma once
 
 #include <cstdint>
