@@ -74,10 +74,11 @@ void FrameWindow::Destroy() noexcept {
 }
 
 bool FrameWindow::PaintIfPending() noexcept {
-    // Lay out and paint the widgets now, then let each view paint what its
-    // exposure asked for.
-    QCoreApplication::sendPostedEvents();
+    // Paint the widgets now (UpdateWindow has laid them out), then let the
+    // view paint what its exposure asked for.
+    const QPointer<FrameWindow> guard(this);
     repaint();
+    if (guard.isNull()) return false;
     if (CFrameWnd* pFrame = FrameOf(m_pWnd)) {
         if (CView* pView = pFrame->GetActiveView(); pView && pView->GetSafeHwnd()) pView->GetSafeHwnd()->PaintIfPending();
     }
