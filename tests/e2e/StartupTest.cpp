@@ -65,15 +65,17 @@ std::vector<std::string> RecentEntries(const fs::path& settings) {
 }
 
 // Opens a menu of the main window with Alt+key and waits until its pop-up
-// is drawn (the band under the menu bar changes) and takes the keyboard;
-// false when it never does.
+// is mapped and takes the keyboard; false when it never does. The last
+// menu's pop-up must be gone first, or it would be taken for the new one
+// (its pixels linger under load until the frame has repainted there).
 bool OpenMenu(E2eSession& session, e2e::WindowId frame, e2e::KeySymbol key) {
     if (!session.WaitForFocus(frame)) return false;
-    const e2e::WindowRect rect = session.Geometry(frame);
-    const auto band = [&] { return session.Capture(rect.x, rect.y + 24, std::min(rect.width, 400), 60).pixels; };
-    const std::vector<e2e::Rgb> before = band();
+    if (!session.WaitUntil([&] { return session.PopupWindows().empty(); })) return false;
     session.KeyTap(key, {XK_Alt_L});
-    if (!session.WaitUntil([&] { return band() != before; }, std::chrono::seconds(5))) return false;
+    if (!session.WaitUntil([&] { return !session.PopupWindows().empty(); }, std::chrono::seconds(20))) {
+        session.SaveScreenshot("StartupTest-menu-failure.ppm");
+        return false;
+    }
     return session.WaitForKeyboardGrab();
 }
 

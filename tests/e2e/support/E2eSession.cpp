@@ -404,6 +404,18 @@ WindowId E2eSession::WaitForWindow(const std::vector<std::string>& names, std::c
     return found;
 }
 
+std::vector<WindowId> E2eSession::PopupWindows() {
+    std::vector<WindowId> popups;
+    if (m_pDisplay == nullptr) return popups;
+    for (Window w : Children(m_pDisplay, DefaultRootWindow(m_pDisplay))) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(m_pDisplay, w, &attributes) && attributes.map_state == IsViewable &&
+            attributes.override_redirect)
+            popups.push_back(w);
+    }
+    return popups;
+}
+
 WindowRect E2eSession::Geometry(WindowId window) {
     XWindowAttributes attributes{};
     if (m_pDisplay == nullptr || !XGetWindowAttributes(m_pDisplay, window, &attributes)) return {};

@@ -171,6 +171,9 @@ public:
     // the application sets it itself, a moment after the window appears.
     // True once the focus is on window or inside it.
     bool WaitForFocus(WindowId window, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // The mapped pop-up windows (override-redirect children of the root, as
+    // menus and tooltips are), in stacking order.
+    std::vector<WindowId> PopupWindows();
     // True once some client holds the keyboard grab, as a pop-up menu does
     // while it takes keys; a menu that is drawn may not be listening yet.
     bool WaitForKeyboardGrab(std::chrono::milliseconds timeout = std::chrono::seconds(10));
