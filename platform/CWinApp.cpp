@@ -7,6 +7,7 @@
 #include "CWnd.h"
 #include "CommonDialogs.h"
 #include "Resources.h"
+#include "SettingsStore.h"
 #include "StartupProbe.h"
 #include "UiFont.h"
 #include "WinUser.h"
@@ -16,7 +17,6 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QSettings>
 #include <QSurfaceFormat>
 #include <QTranslator>
 #include <algorithm>
@@ -24,28 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-
-namespace platform {
-
-// The per-user settings store: an INI file beneath the registry key and
-// the application's name in the user's configuration directory. Only this
-// user's file is read (no system-wide fallbacks).
-class SettingsStore {
-public:
-    SettingsStore(const char* lpszKey, const char* lpszAppName)
-        : m_settings(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(lpszKey),
-                     QString::fromUtf8(lpszAppName)) {
-        m_settings.setFallbacksEnabled(false);
-    }
-
-    static QString Key(const char* lpszSection, const char* lpszEntry) {
-        return QString::fromUtf8(lpszSection) + QLatin1Char('/') + QString::fromUtf8(lpszEntry);
-    }
-
-    QSettings m_settings;
-};
-
-}  // namespace platform
 
 constinit const CRuntimeClass CWinApp::s_runtimeClass{"CWinApp", &CCmdTarget::s_runtimeClass, nullptr};
 constinit const MessageEntry CWinApp::s_messageEntries[] = {
@@ -146,42 +124,21 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
 bool CWinApp::SaveStdProfileSettings() { return m_pRecentFileList == nullptr || m_pRecentFileList->WriteList(); }
 
 std::string CWinApp::GetProfileString(const char* lpszSection, const char* lpszEntry, const char* lpszDefault) const {
-    const std::string strDefault = lpszDefault ? lpszDefault : "";
-    if (m_pSettings == nullptr || lpszSection == nullptr || lpszEntry == nullptr) return strDefault;
-    const QVariant value = m_pSettings->m_settings.value(platform::SettingsStore::Key(lpszSection, lpszEntry));
-    if (!value.isValid()) return strDefault;
-    // An unquoted comma in a hand-edited file makes the INI reader split
-    // the value into a list; the text as written is what was meant.
-    const QString text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
-                                                                    : value.toString();
-    return QFile::encodeName(text).toStdString();
+    std::optional<std::string> value = m_pSettings ? m_pSettings->Value(lpszSection, lpszEntry) : std::nullopt;
+    return value ? std::move(*value) : std::string(lpszDefault ? lpszDefault : "");
 }
 
 bool CWinApp::WriteProfileString(const char* lpszSection, const char* lpszEntry, const char* lpszValue) {
-    if (m_pSettings == nullptr || lpszSection == nullptr || lpszEntry == nullptr) return false;
-    QSettings& settings = m_pSettings->m_settings;
-    const QString key = platform::SettingsStore::Key(lpszSection, lpszEntry);
-    if (lpszValue == nullptr) {
-        settings.remove(key);
-    } else {
-        settings.setValue(key, QFile::decodeName(lpszValue));
-    }
-    settings.sync();
-    return settings.status() != QSettings::AccessError;
+    return m_pSettings != nullptr && m_pSettings->WriteValue(lpszSection, lpszEntry, lpszValue);
 }
 
-bool CWinApp::WriteProfileSection(const char* lpszSection,
-                                  const std::vector<std::pair<std::string, std::string>>& entries) {
-    if (m_pSettings == nullptr || lpszSection == nullptr) return false;
-    QSettings& settings = m_pSettings->m_settings;
-    const QString section = QString::fromUtf8(lpszSection);
-    settings.remove(section);
-    for (const auto& [strEntry, strValue] : entries) {
-        settings.setValue(section + QLatin1Char('/') + QString::fromUtf8(strEntry), QFile::decodeName(strValue.c_str()));
-    }
-    settings.sync();
-    // A format error of the file as read does not stop the new contents from being written.
-    return settings.status() != QSettings::AccessError;
+bool CWinApp::WriteProfileSection(const char* lpszSection, const ProfileEntries& entries) {
+    return UpdateProfileSection(lpszSection, [&entries](const ProfileEntries&) { return entries; });
+}
+
+bool CWinApp::UpdateProfileSection(const char* lpszSection,
+                                   const std::function<ProfileEntries(const ProfileEntries& stored)>& merge) {
+    return m_pSettings != nullptr && m_pSettings->UpdateSection(lpszSection, merge);
 }
 
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
@@ -199,7 +156,9 @@ CDocument* CWinApp::OpenDocumentFile(const char* lpszFileName) {
 }
 
 void CWinApp::AddToRecentFileList(const std::string& strPathName) {
-    if (m_pRecentFileList != nullptr) m_pRecentFileList->Add(strPathName);
+    if (m_pRecentFileList == nullptr) return;
+    m_pRecentFileList->Add(strPathName);
+    m_pRecentFileList->WriteList();
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) { rCmdInfo.ParseArguments(g_argc, g_argv); }
@@ -254,7 +213,10 @@ void CWinApp::OnOpenRecentFile(UINT nID) {
     const std::string strPath = (*m_pRecentFileList)[nIndex];
     if (OpenDocumentFile(strPath.c_str()) != nullptr) return;
     // The file has gone (or turned unreadable): its entry goes too.
-    if ((*m_pRecentFileList)[nIndex] == strPath) m_pRecentFileList->Remove(nIndex);
+    if ((*m_pRecentFileList)[nIndex] == strPath) {
+        m_pRecentFileList->Remove(nIndex);
+        m_pRecentFileList->WriteList();
+    }
 }
 
 void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
