@@ -6,9 +6,11 @@
 #include "CRecentFileList.h"
 #include "CWnd.h"
 #include "CommonDialogs.h"
+#include "ExitSignals.h"
 #include "Resources.h"
 #include "SettingsStore.h"
 #include "StartupProbe.h"
+#include "ToolkitStart.h"
 #include "UiFont.h"
 #include "WinUser.h"
 
@@ -242,11 +244,10 @@ bool AfxWinInit(int argc, char** argv) {
     format.setDepthBufferSize(24);
     QSurfaceFormat::setDefaultFormat(format);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false);
-    // The toolkit takes its own options out of argv; what is left is the
-    // application's command line.
+    // The command line is the application's alone (ToolkitStart.h).
     g_argc = argc;
     g_argv = argv;
-    g_pQtApp = std::make_unique<QApplication>(g_argc, argv);
+    g_pQtApp = platform::StartToolkit(argc > 0 ? argv[0] : nullptr);
     SetUpLanguage(*g_pQtApp);
     return true;
 }
@@ -267,16 +268,33 @@ int AfxWinMain(int argc, char** argv) {
             std::printf("%s\n", VersionText().c_str());
             return 0;
         }
+        // So is every other mistake on the command line.
+        if (cmdInfo.HasError()) {
+            platform::ReportError(cmdInfo.m_strError + "\n使い方は --help で表示されます。");
+            return 1;
+        }
     }
+    platform::CatchExitSignals();
     if (pApp->m_pszAppName == nullptr) {
         pApp->m_strAppName = AfxLoadString(AFX_IDS_APP_TITLE);
         pApp->m_pszAppName = pApp->m_strAppName.c_str();
     }
     if (!AfxWinInit(argc, argv)) return 1;
+    // A signal to end takes the Exit command's path; one that comes while
+    // start-up still runs ends the run as soon as it is done.
+    static bool s_bExitSignalled = false;
+    platform::WatchExitSignals([pApp](int) {
+        s_bExitSignalled = true;
+        if (pApp->m_pMainWnd != nullptr) {
+            pApp->m_pMainWnd->SendMessage(WM_COMMAND, ID_APP_EXIT);
+        } else {
+            pApp->OnAppExit();
+        }
+    });
     int nResult = 1;
     if (pApp->InitInstance()) {
         // A main window closed already during start-up leaves nothing to run.
-        if (pApp->m_pMainWnd != nullptr) pApp->Run();
+        if (pApp->m_pMainWnd != nullptr && !s_bExitSignalled) pApp->Run();
         nResult = 0;
     }
     // The loop can also end with the main window still there (quit()).
