@@ -103,7 +103,7 @@ protected:
     }
     void RemoveCase() const {
         std::error_code ec;
-        fs::permissions(SettingsFile(), fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow, ec);
+        if (fs::is_regular_file(fs::symlink_status(SettingsFile(), ec))) fs::permissions(SettingsFile(), fs::perms::owner_all, ec);
         fs::remove_all(m_dir, ec);
     }
     fs::path SettingsFile() const { return m_dir / (std::string(kApp) + ".ini"); }

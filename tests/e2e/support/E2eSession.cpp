@@ -255,6 +255,12 @@ bool E2eSession::Launch(const LaunchOptions& options) {
     if (pid == 0) {
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        // As a desktop would start it, whatever this runner inherited.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (const int nSignal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGPIPE}) signal(nSignal, SIG_DFL);
+        for (const int nSignal : options.ignoredSignals) signal(nSignal, SIG_IGN);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -306,6 +312,21 @@ ExitResult E2eSession::WaitForExit(std::chrono::milliseconds timeout) {
         SleepMs(20);
     }
     return Collect(m_nExitStatus, true);
+}
+
+bool E2eSession::Signal(int nSignal) { return IsRunning() && kill(m_nAppPid, nSignal) == 0; }
+
+void E2eSession::KillServer() {
+    if (m_pDisplay != nullptr) {
+        XCloseDisplay(m_pDisplay);
+        m_pDisplay = nullptr;
+    }
+    if (m_nServerPid > 0) {
+        kill(m_nServerPid, SIGKILL);
+        int status = 0;
+        waitpid(m_nServerPid, &status, 0);
+        m_nServerPid = -1;
+    }
 }
 
 ExitResult E2eSession::Kill() {
@@ -486,6 +507,17 @@ bool E2eSession::WaitForKeyboardGrab(std::chrono::milliseconds timeout) {
             return nResult == AlreadyGrabbed;
         },
         timeout);
+}
+
+bool E2eSession::OpenMenu(WindowId frame, KeySymbol key) {
+    if (!WaitForFocus(frame)) return false;
+    if (!WaitUntil([&] { return PopupWindows().empty(); })) return false;
+    KeyTap(key, {XK_Alt_L});
+    if (!WaitUntil([&] { return !PopupWindows().empty(); }, std::chrono::seconds(20))) {
+        SaveScreenshot("menu-failure.ppm");
+        return false;
+    }
+    return WaitForKeyboardGrab();
 }
 
 void E2eSession::Sync() { XSync(m_pDisplay, False); }

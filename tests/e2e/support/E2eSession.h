@@ -108,6 +108,9 @@ struct LaunchOptions {
     bool bPrivateConfig = true;
     // The binary; empty takes $KESTROVA_BINARY.
     std::string binary;
+    // Signals the application starts with ignored, as nohup or a shell's
+    // background job would leave them; all others start with their default.
+    std::vector<int> ignoredSignals;
 };
 
 struct ExitResult {
@@ -178,6 +181,13 @@ public:
     // while it takes keys; a menu that is drawn may not be listening yet.
     bool WaitForKeyboardGrab(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+    // Opens a menu of the top-level window frame with Alt+key and waits
+    // until its pop-up is mapped and takes the keyboard; false when it never
+    // does (a screenshot goes to menu-failure.ppm). A pop-up still mapped
+    // from the last menu must be gone first, or it would be taken for the
+    // new one.
+    bool OpenMenu(WindowId frame, KeySymbol key);
+
     // Real input through XTest; each call is flushed to the server before
     // it returns. Buttons: Button1 left, Button2 middle, Button3 right.
     void MoveTo(int x, int y);
@@ -200,6 +210,11 @@ public:
     Rgb PixelAt(int x, int y);
     // The whole screen as a PPM file.
     bool SaveScreenshot(const std::string& path);
+
+    // Sends the application a signal; false when it is not running.
+    bool Signal(int nSignal);
+    // Ends the X server as a crash would, under the running application.
+    void KillServer();
 
     // Waits for the application to end; kills it (SIGKILL) at the timeout.
     ExitResult WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
