@@ -65,7 +65,7 @@ protected:
         EXPECT_TRUE(session.Launch({.args = std::move(args), .env = {kCloseAfterFirstFrame, kNoDialogs}}))
             << session.Error();
         ExitResult exit = session.WaitForExit();
-        EXPECT_EQ(exit.nSignal, 0) << exit.err;
+        EXPECT_TRUE(exit.nSignal == 0 && exit.nExitCode == 0) << exit.err;
         return exit;
     }
 
