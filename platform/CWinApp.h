@@ -116,12 +116,16 @@ CWinApp* AfxGetApp() noexcept;
 // Creates the toolkit's application object (after fixing the default
 // OpenGL surface format, so no fallback to OpenGL ES can happen), loads the
 // toolkit's Japanese translations and sets a Japanese user-interface font.
-// Idempotent.
+// Idempotent. Without a usable display it ends the process with status 1
+// and one line saying why (ToolkitStart.h).
 bool AfxWinInit(int argc, char** argv);
 // The framework's main routine. --help and --version are answered on
-// standard output before any window system is touched (exit status 0);
-// otherwise AfxWinInit, InitInstance, Run, ExitInstance. The exit status is
-// non-zero when InitInstance fails.
+// standard output before any window system is touched (exit status 0), and
+// any other mistake on the command line ends it there too (status 1, the
+// reason on standard error); otherwise AfxWinInit, InitInstance, Run,
+// ExitInstance. The exit status is non-zero when InitInstance fails.
+// SIGTERM, SIGINT and SIGHUP end the run through the Exit command's path,
+// with status 0 (ExitSignals.h).
 //
 // Environment: KESTROVA_NO_DIALOGS (anything but "" or "0") keeps the
 // framework's error messages on standard error only and cancels file
