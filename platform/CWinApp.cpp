@@ -244,10 +244,12 @@ bool AfxWinInit(int argc, char** argv) {
     format.setDepthBufferSize(24);
     QSurfaceFormat::setDefaultFormat(format);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false);
-    // The command line is the application's alone (ToolkitStart.h).
+    // The toolkit gets its own switches only (ToolkitStart.h).
     g_argc = argc;
     g_argv = argv;
-    g_pQtApp = platform::StartToolkit(argc > 0 ? argv[0] : nullptr);
+    CCommandLineInfo cmdInfo;
+    cmdInfo.ParseArguments(argc, argv);
+    g_pQtApp = platform::StartToolkit(argc > 0 ? argv[0] : nullptr, cmdInfo.m_toolkitArguments);
     // Named after the installed desktop entry (the build defines the id),
     // so that shells find its name and icon for the windows: the Wayland
     // app id and the X11 hints.

@@ -20,10 +20,25 @@ std::string Variable(const char* pszName) {
     return pszValue != nullptr ? pszValue : "";
 }
 
+// The toolkit's switches, for the message should they name the platform
+// or the display.
+std::vector<std::string> g_toolkitArguments;
+
+// The value given to the toolkit's switch (one dash or two), else "".
+std::string SwitchValue(const char* pszName) {
+    for (std::size_t i = 0; i + 1 < g_toolkitArguments.size(); ++i) {
+        const std::string& arg = g_toolkitArguments[i];
+        if (arg == std::string("-") + pszName || arg == std::string("--") + pszName) return g_toolkitArguments[i + 1];
+    }
+    return {};
+}
+
 // One line: why no window can be shown, and what to do about it.
 std::string NoWindowSystemText() {
-    const std::string strPlatform = Variable("QT_QPA_PLATFORM");
-    const std::string strDisplay = Variable("DISPLAY");
+    std::string strPlatform = SwitchValue("platform");
+    if (strPlatform.empty()) strPlatform = Variable("QT_QPA_PLATFORM");
+    std::string strDisplay = SwitchValue("display");
+    if (strDisplay.empty()) strDisplay = Variable("DISPLAY");
     const std::string strWayland = Variable("WAYLAND_DISPLAY");
     std::string strNamed;
     if (!strDisplay.empty()) strNamed = "DISPLAY=" + strDisplay;
@@ -74,12 +89,18 @@ void Replay(int fd) {
 
 }  // namespace
 
-std::unique_ptr<QApplication> StartToolkit(const char* pszProgram) {
+std::unique_ptr<QApplication> StartToolkit(const char* pszProgram, const std::vector<std::string>& toolkitArguments) {
     // The toolkit keeps references to these for its whole life.
-    static int s_argc = 1;
-    static char s_szProgram[256];
-    static char* s_argv[] = {s_szProgram, nullptr};
-    std::snprintf(s_szProgram, sizeof s_szProgram, "%s", pszProgram ? pszProgram : "kestrova");
+    static std::vector<std::string> s_arguments;
+    static std::vector<char*> s_argv;
+    static int s_argc = 0;
+    s_arguments.assign(1, pszProgram ? pszProgram : "kestrova");
+    s_arguments.insert(s_arguments.end(), toolkitArguments.begin(), toolkitArguments.end());
+    s_argv.clear();
+    for (std::string& argument : s_arguments) s_argv.push_back(argument.data());
+    s_argv.push_back(nullptr);
+    s_argc = static_cast<int>(s_arguments.size());
+    g_toolkitArguments = toolkitArguments;
 
     // Standard error goes to a buffer while the toolkit starts: its own
     // messages, and those that libraries under it write there directly.
@@ -88,7 +109,7 @@ std::unique_ptr<QApplication> StartToolkit(const char* pszProgram) {
     g_fdStderr = fdBuffer >= 0 ? ::dup(STDERR_FILENO) : -1;
     if (g_fdStderr >= 0) ::dup2(fdBuffer, STDERR_FILENO);
     g_previousHandler = qInstallMessageHandler(&OnStartMessage);
-    auto pApp = std::make_unique<QApplication>(s_argc, s_argv);
+    auto pApp = std::make_unique<QApplication>(s_argc, s_argv.data());
     qInstallMessageHandler(g_previousHandler);
     std::fflush(stderr);
     if (g_fdStderr >= 0) {

@@ -98,6 +98,22 @@ TEST_F(StartupTest, AReadableFileOpensAndEntersTheRecentFileList) {
     EXPECT_EQ(fs::file_size(strPath), 10u) << "opening reads and writes nothing";
 }
 
+// The toolkit's own switches still reach it: -display names the server
+// when DISPLAY names none that is there.
+TEST_F(StartupTest, TheToolkitsSwitchesReachTheToolkit) {
+    const std::string strPath = WriteFile("shown.txt");
+    E2eSession session;
+    ASSERT_TRUE(session.StartServer()) << session.Error();
+    ASSERT_TRUE(session.Launch({.args = {"-display", session.DisplayName(), "--platform", "xcb", strPath},
+                                .env = {{"DISPLAY", ":9999"}, {"QT_QPA_PLATFORM", ""}, kNoDialogs}}))
+        << session.Error();
+    const e2e::WindowId frame = session.WaitForTopLevel("shown.txt - Kestrova");
+    ASSERT_NE(frame, 0u) << session.Error();
+    ASSERT_TRUE(session.Close(frame));
+    const ExitResult exit = session.WaitForExit();
+    EXPECT_EQ(exit.nExitCode, 0) << exit.err;
+}
+
 TEST_F(StartupTest, APathThatCannotBeOpenedEndsStartUpWithoutAMainWindow) {
     fs::create_directory(m_files / "dir");
     const std::string strFifo = (m_files / "fifo").string();
@@ -400,6 +416,9 @@ TEST(StartupSwitchTest, WithoutAUsableDisplayStartUpEndsWithOneLineOfItsOwn) {
         {"neither DISPLAY nor WAYLAND_DISPLAY", {}, {}, {"DISPLAY も WAYLAND_DISPLAY も", "scripts/run.sh", "Xvfb"}},
         {"with a file to open", {"/etc/hostname"}, {}, {"DISPLAY も WAYLAND_DISPLAY も", "scripts/run.sh"}},
         {"an X display that is not there", {}, {{"DISPLAY", ":9999"}}, {"DISPLAY=:9999", "scripts/run.sh"}},
+        {"the toolkit's switch naming a display that is not there", {"-display", ":9998"}, {},
+         {"DISPLAY=:9998", "scripts/run.sh"}},
+        {"the toolkit's switch without its value", {"-platform"}, {}, {"-platform", "--help"}},
         {"a Wayland display whose compositor is gone", {},
          {{"WAYLAND_DISPLAY", "kestrova-gone-0"}, {"XDG_RUNTIME_DIR", szRuntime}, {"QT_QPA_PLATFORM", "wayland"}},
          {"WAYLAND_DISPLAY=kestrova-gone-0", "scripts/run.sh"}},

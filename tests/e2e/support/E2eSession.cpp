@@ -221,8 +221,14 @@ bool E2eSession::Launch(const LaunchOptions& options) {
         for (const std::string& o : overridden) bReplaced = bReplaced || o == name;
         if (!bReplaced) envStrings.push_back(entry);
     }
-    envStrings.push_back("DISPLAY=" + DisplayName());
-    envStrings.push_back("QT_QPA_PLATFORM=xcb");
+    const auto given = [&](const char* pszName) {
+        for (const auto& [name, value] : options.env) {
+            if (name == pszName) return true;
+        }
+        return false;
+    };
+    if (!given("DISPLAY")) envStrings.push_back("DISPLAY=" + DisplayName());
+    if (!given("QT_QPA_PLATFORM")) envStrings.push_back("QT_QPA_PLATFORM=xcb");
     if (!m_strConfigHome.empty()) envStrings.push_back("XDG_CONFIG_HOME=" + m_strConfigHome);
     for (const auto& [name, value] : options.env) {
         if (!value.empty()) envStrings.push_back(name + "=" + value);

@@ -101,7 +101,8 @@ struct WindowRect {
 struct LaunchOptions {
     std::vector<std::string> args;  // after argv[0]
     // Set (or, with an empty value, unset) in the application's environment,
-    // on top of the runner's. DISPLAY and QT_QPA_PLATFORM are always set.
+    // on top of the runner's. DISPLAY (the private server) and
+    // QT_QPA_PLATFORM (xcb) are set unless given here.
     std::vector<std::pair<std::string, std::string>> env;
     // A fresh empty XDG_CONFIG_HOME for the run (ConfigHome()); false keeps
     // the runner's (or whatever env sets).
