@@ -4,16 +4,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace platform {
 
 namespace {
 
+struct HeldMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+
 QtMessageHandler g_previousHandler = nullptr;
-// Standard error as it was, while the toolkit's start writes into a buffer.
-int g_fdStderr = -1;
+std::vector<HeldMessage> g_held;
 
 std::string Variable(const char* pszName) {
     const char* pszValue = std::getenv(pszName);
@@ -56,35 +59,20 @@ std::string NoWindowSystemText() {
            "画面のあるデスクトップで起動するか、画面のない環境では scripts/run.sh で Xvfb の上で実行してください。";
 }
 
-// While the toolkit starts. Its fatal message is the one it gives when no
-// window system can be used; our line replaces it, what the toolkit and its
-// libraries wrote meanwhile, and the abort after it.
+// While the toolkit starts, its messages are held back. Its fatal one is
+// the one it gives when no window system can be used: our line replaces
+// it, the warnings that led up to it, and the abort after it.
 void OnStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type != QtFatalMsg) {
-        if (g_previousHandler != nullptr) g_previousHandler(type, context, text);
+        g_held.push_back({type, context.category ? context.category : "", text});
         return;
     }
     std::fflush(stdout);
-    std::fflush(stderr);
-    if (g_fdStderr >= 0) ::dup2(g_fdStderr, STDERR_FILENO);
     std::fprintf(stderr, "kestrova: %s\n", NoWindowSystemText().c_str());
     std::fflush(stderr);
     // Nothing has been kept yet that exit handlers would need to write, and
     // the half-made toolkit must not be torn down.
     std::_Exit(1);
-}
-
-// Copies what fd holds, from its start, to standard error.
-void Replay(int fd) {
-    if (::lseek(fd, 0, SEEK_SET) != 0) return;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
-        for (ssize_t nDone = 0; nDone < n;) {
-            const ssize_t nWritten = ::write(STDERR_FILENO, buffer + nDone, static_cast<std::size_t>(n - nDone));
-            if (nWritten <= 0) return;
-            nDone += nWritten;
-        }
-    }
 }
 
 }  // namespace
@@ -102,23 +90,19 @@ std::unique_ptr<QApplication> StartToolkit(const char* pszProgram, const std::ve
     s_argc = static_cast<int>(s_arguments.size());
     g_toolkitArguments = toolkitArguments;
 
-    // Standard error goes to a buffer while the toolkit starts: its own
-    // messages, and those that libraries under it write there directly.
-    std::fflush(stderr);
-    const int fdBuffer = ::memfd_create("kestrova-start", MFD_CLOEXEC);
-    g_fdStderr = fdBuffer >= 0 ? ::dup(STDERR_FILENO) : -1;
-    if (g_fdStderr >= 0) ::dup2(fdBuffer, STDERR_FILENO);
     g_previousHandler = qInstallMessageHandler(&OnStartMessage);
     auto pApp = std::make_unique<QApplication>(s_argc, s_argv.data());
     qInstallMessageHandler(g_previousHandler);
-    std::fflush(stderr);
-    if (g_fdStderr >= 0) {
-        ::dup2(g_fdStderr, STDERR_FILENO);
-        ::close(g_fdStderr);
-        g_fdStderr = -1;
-        Replay(fdBuffer);
+    // Started: what it said meanwhile goes out as it would have.
+    for (const HeldMessage& message : g_held) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
+        if (g_previousHandler != nullptr) {
+            g_previousHandler(message.type, context, message.text);
+        } else {
+            std::fprintf(stderr, "%s\n", message.text.toLocal8Bit().constData());
+        }
     }
-    if (fdBuffer >= 0) ::close(fdBuffer);
+    g_held.clear();
     return pApp;
 }
 

@@ -17,8 +17,9 @@ namespace platform {
 // WAYLAND_DISPLAY, ...) choose the window system. When none can be used (no display named, or
 // the one named cannot be reached), the process ends with status 1 and one
 // line of its own on standard error saying why and what to do, instead of
-// the toolkit's abort (and instead of whatever the toolkit and the
-// libraries under it wrote while trying, which is otherwise passed on).
+// the toolkit's abort and the warnings that led up to it (which are passed
+// on once the toolkit has started). What libraries under the toolkit write
+// to standard error themselves is theirs and goes out as it comes.
 std::unique_ptr<QApplication> StartToolkit(const char* pszProgram, const std::vector<std::string>& toolkitArguments);
 
 }  // namespace platform
