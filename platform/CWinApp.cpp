@@ -40,8 +40,11 @@ namespace {
 CWinApp* g_pApp = nullptr;
 int g_argc = 0;
 char** g_argv = nullptr;
-std::unique_ptr<QApplication> g_pQtApp;
-std::unique_ptr<QTranslator> g_pTranslator;
+// Never among the static destructors: when the toolkit ends the process
+// itself (exit() once the display has gone), the process must end with
+// them as they are; torn down that late, they crash.
+std::unique_ptr<QApplication>& g_pQtApp = *new std::unique_ptr<QApplication>;
+std::unique_ptr<QTranslator>& g_pTranslator = *new std::unique_ptr<QTranslator>;
 
 // Qt's own dialogs speak Japanese whatever the environment's locale says;
 // the user interface is Japanese throughout.

@@ -46,9 +46,11 @@ protected:
     }
     // Starts the binary on file in session, with the settings of configHome
     // (the session's own when empty), and waits for its main window.
+    // Dialogs are suppressed unless bDialogs.
     e2e::WindowId StartOn(E2eSession& session, const std::string& file, const std::string& configHome = {},
-                          std::vector<int> ignoredSignals = {}) {
-        LaunchOptions options{.args = {file}, .env = {kNoDialogs}, .ignoredSignals = std::move(ignoredSignals)};
+                          std::vector<int> ignoredSignals = {}, bool bDialogs = false) {
+        LaunchOptions options{.args = {file}, .ignoredSignals = std::move(ignoredSignals)};
+        if (!bDialogs) options.env.push_back(kNoDialogs);
         if (!configHome.empty()) {
             options.bPrivateConfig = false;
             options.env.emplace_back("XDG_CONFIG_HOME", configHome);
@@ -122,18 +124,32 @@ TEST_F(SessionEndTest, ASignalToEndRunsTheExitCommandsPath) {
 
 // The signal comes while a modal dialog runs its own loop: the main window
 // goes from under it, and the run still ends the orderly way.
-TEST_F(SessionEndTest, ASignalWhileTheAboutBoxIsOpenEndsTheRunTheSameWay) {
-    E2eSession session;
-    const e2e::WindowId frame = StartOn(session, m_a);
-    ASSERT_NE(frame, 0u);
-    ASSERT_TRUE(session.OpenMenu(frame, XK_h)) << "the Help menu did not open";
-    session.KeyTap(XK_a);
-    ASSERT_NE(session.WaitForTopLevel("バージョン情報 Kestrova"), 0u) << session.Error();
-    ASSERT_TRUE(session.Signal(SIGTERM));
-    const ExitResult exit = session.WaitForExit();
-    EXPECT_TRUE(exit.bExited);
-    EXPECT_EQ(exit.nSignal, 0) << exit.err;
-    EXPECT_EQ(exit.nExitCode, 0) << exit.err;
+TEST_F(SessionEndTest, ASignalWhileAModalDialogIsOpenEndsTheRunTheSameWay) {
+    struct Row {
+        const char* name;
+        e2e::KeySymbol menu;
+        e2e::KeySymbol item;
+        const char* title;
+    };
+    const Row rows[] = {
+        {"the About box", XK_h, XK_a, "バージョン情報 Kestrova"},
+        {"the Save As file dialog", XK_f, XK_a, "名前を付けて保存"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        E2eSession session;
+        const e2e::WindowId frame = StartOn(session, m_a, {}, {}, true);
+        ASSERT_NE(frame, 0u);
+        ASSERT_TRUE(session.OpenMenu(frame, row.menu)) << "the menu did not open";
+        session.KeyTap(row.item);
+        ASSERT_NE(session.WaitForTopLevel(row.title), 0u) << session.Error();
+        ASSERT_TRUE(session.Signal(SIGTERM));
+        const ExitResult exit = session.WaitForExit();
+        EXPECT_TRUE(exit.bExited);
+        EXPECT_EQ(exit.nSignal, 0) << exit.err;
+        EXPECT_EQ(exit.nExitCode, 0) << exit.err;
+        EXPECT_EQ(RecentEntries(e2e::SettingsFile(session.ConfigHome())), std::vector<std::string>{m_a});
+    }
 }
 
 // nohup and shells' background jobs start a program with a signal ignored:
@@ -160,10 +176,12 @@ TEST_F(SessionEndTest, AnEndWithoutWarningLosesNoRecentFile) {
     struct Row {
         const char* name;
         std::function<void(E2eSession&)> end;
+        int nSignal;  // that ends the run
     };
     const Row rows[] = {
-        {"SIGKILL", [](E2eSession& s) { s.Signal(SIGKILL); }},
-        {"the display goes away", [](E2eSession& s) { s.KillServer(); }},
+        {"SIGKILL", [](E2eSession& s) { s.Signal(SIGKILL); }, SIGKILL},
+        // The toolkit ends the process itself then; it must not crash on the way.
+        {"the display goes away", [](E2eSession& s) { s.KillServer(); }, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -172,6 +190,8 @@ TEST_F(SessionEndTest, AnEndWithoutWarningLosesNoRecentFile) {
         row.end(session);
         const ExitResult exit = session.WaitForExit();
         EXPECT_TRUE(exit.bExited);
+        EXPECT_EQ(exit.nSignal, row.nSignal) << exit.err;
+        EXPECT_EQ(exit.err.find("Sanitizer"), std::string::npos) << exit.err;
         EXPECT_EQ(RecentEntries(e2e::SettingsFile(session.ConfigHome())), std::vector<std::string>{m_a});
     }
 }
