@@ -167,7 +167,8 @@ TEST_F(SessionEndTest, ASignalIgnoredAtStartStaysIgnored) {
     }
     EXPECT_TRUE(session.IsRunning());
     ASSERT_TRUE(session.Signal(SIGTERM));
-    EXPECT_EQ(session.WaitForExit().nExitCode, 0);
+    const ExitResult exit = session.WaitForExit();
+    EXPECT_EQ(exit.nExitCode, 0) << exit.err;
 }
 
 // Ends that give the run no chance to store anything lose nothing either:
