@@ -1,15 +1,19 @@
 // What the command line asks the framework to do at start-up. The standard
 // parser (CWinApp::ParseCommandLine) feeds it one argument at a time.
 //
-//   kestrova [--help | --version] [--] [FILE]
+//   kestrova [TOOLKIT-SWITCHES] [--help | --version] [--] [FILE]
 //
 // An argument starting with '-' is a switch, up to a lone "--" after which
-// every argument is a file name. At most one file name may be given.
+// every argument is a file name. At most one file name may be given. The
+// toolkit's own switches (-platform NAME, -display NAME, -style NAME, ...,
+// with one dash or two) are collected for the toolkit, which gets nothing
+// else of the command line; so every mistake is found before it starts.
 #pragma once
 
 #include "AfxTypes.h"
 
 #include <string>
+#include <vector>
 
 class CCommandLineInfo {
 public:
@@ -35,4 +39,6 @@ public:
     bool m_bShowHelp = false;
     bool m_bShowVersion = false;
     std::string m_strError;  // the first problem found, in the user's language
+    // The toolkit's switches with their values, in order, as given.
+    std::vector<std::string> m_toolkitArguments;
 };

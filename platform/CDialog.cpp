@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <cstring>
 
@@ -159,12 +160,19 @@ int CDialog::DoModal() {
     auto* pWindow = new platform::DialogWindow(this, *pTemplate, pOwnerWidget);
     m_hWnd = pWindow;
     OnInitDialog();
+    // The modal loop handles whatever comes: the owner may close under the
+    // box (and take the box's window with it), a handler may even end this
+    // object. Afterwards only the guards are asked.
+    const QPointer<QWidget> owner(pOwnerWidget);
+    const platform::WindowGuard window(pWindow);
     const int nResult = pWindow->exec();
-    DestroyWindow();
+    const bool bWindowLeft = static_cast<bool>(window);
+    if (bWindowLeft) DestroyWindow();
     // As when a modal box ends on Windows, its owner is the active window
     // again (no window manager may be there to hand the focus back).
-    if (pOwnerWidget != nullptr) pOwnerWidget->activateWindow();
-    return nResult;
+    if (!owner.isNull()) owner->activateWindow();
+    // A box that went away without an answer counts as cancelled.
+    return bWindowLeft ? nResult : IDCANCEL;
 }
 
 void CDialog::EndDialog(int nResult) {

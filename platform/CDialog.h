@@ -21,7 +21,8 @@ public:
 
     // Creates the dialog from its template, runs it modally over its owner
     // and destroys its window again. The value given to EndDialog (IDOK,
-    // IDCANCEL, ...), or -1 when the template is missing.
+    // IDCANCEL, ...), or -1 when the template is missing. A dialog whose
+    // window went away meanwhile (its owner closed under it) gives IDCANCEL.
     virtual int DoModal();
     // Ends the modal loop with nResult.
     void EndDialog(int nResult);

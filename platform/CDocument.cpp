@@ -96,6 +96,8 @@ BOOL CDocument::DoSave(const char* lpszPathName, BOOL bReplace) {
     if (strPath.empty()) {
         // Proposes the current file, or the title for an untitled document.
         const std::string strProposal = m_strPathName.empty() ? m_strTitle : m_strPathName;
+        // The dialog's loop may close the frame; the document lives on (its
+        // template deletes it only once the application's loop has ended).
         strPath = platform::PromptFileName(platform::FileDialogKind::SaveAs, strProposal);
         if (strPath.empty()) return FALSE;
     }

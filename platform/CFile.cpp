@@ -1,33 +1,11 @@
 #include "CFile.h"
 
+#include "SystemErrorText.h"
+
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-std::string Reason(int nErrno) {
-    switch (nErrno) {
-        case ENOENT: return "ファイルが見つかりません。";
-        case EACCES:
-        case EPERM: return "アクセスが拒否されました。";
-        case EISDIR: return "フォルダーはファイルとして扱えません。";
-        case EROFS: return "読み取り専用のファイル システムです。";
-        case ENOSPC: return "ディスクに空きがありません。";
-        case ENAMETOOLONG: return "パスが長すぎます。";
-        case ENOTDIR: return "パスの途中にフォルダーでないものがあります。";
-        default: return std::strerror(nErrno);
-    }
-}
-
-std::string NotRegular(mode_t mode) {
-    if (S_ISDIR(mode)) return "フォルダーはファイルとして扱えません。";
-    return "通常のファイルではないため扱えません。";
-}
-
-}  // namespace
 
 CFile::~CFile() { Close(); }
 
@@ -44,7 +22,7 @@ bool CFile::Open(const char* lpszFileName, UINT nOpenFlags, std::string* pstrErr
         // Truncating happens at open, so anything but a regular file (or
         // nothing yet) is refused before that.
         struct stat st{};
-        if (::stat(lpszFileName, &st) == 0 && !S_ISREG(st.st_mode)) return fail(NotRegular(st.st_mode));
+        if (::stat(lpszFileName, &st) == 0 && !S_ISREG(st.st_mode)) return fail(platform::NotRegularFileText(st.st_mode));
     }
     // O_NONBLOCK keeps a FIFO or device from blocking the open itself; the
     // type check below then refuses them.
@@ -52,17 +30,17 @@ bool CFile::Open(const char* lpszFileName, UINT nOpenFlags, std::string* pstrErr
     nFlags |= bWrite ? O_WRONLY : O_RDONLY;
     if (bWrite && (nOpenFlags & modeCreate) != 0) nFlags |= O_CREAT | O_TRUNC;
     const int fd = ::open(lpszFileName, nFlags, 0666);
-    if (fd < 0) return fail(Reason(errno));
+    if (fd < 0) return fail(platform::SystemErrorText(errno));
 
     struct stat st{};
     if (::fstat(fd, &st) != 0) {
         const int nErrno = errno;
         ::close(fd);
-        return fail(Reason(nErrno));
+        return fail(platform::SystemErrorText(nErrno));
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return fail(NotRegular(st.st_mode));
+        return fail(platform::NotRegularFileText(st.st_mode));
     }
     const int nStatus = ::fcntl(fd, F_GETFL);
     if (nStatus >= 0) ::fcntl(fd, F_SETFL, nStatus & ~O_NONBLOCK);
@@ -78,7 +56,7 @@ bool CFile::Close(std::string* pstrError) noexcept {
     const bool bClosed = ::close(fd) == 0;
     const int nErrno = errno;
     if (bClosed && !m_bWriteFailed) return true;
-    if (pstrError != nullptr) *pstrError = bClosed ? std::string("書き込みに失敗しました。") : Reason(nErrno);
+    if (pstrError != nullptr) *pstrError = bClosed ? std::string("書き込みに失敗しました。") : platform::SystemErrorText(nErrno);
     return false;
 }
 

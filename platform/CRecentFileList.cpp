@@ -40,18 +40,33 @@ std::string CRecentFileList::NormalisePath(const std::string& strPathName) {
     return path.lexically_normal().string();
 }
 
+namespace {
+
+// Puts strPath at the top of entries, dropping any entry of the same file
+// and what no longer fits.
+void PutFirst(std::vector<std::string>& entries, const std::string& strPath, int nMaxSize) {
+    const std::string strCanonical = CanonicalForm(strPath);
+    std::erase_if(entries, [&](const std::string& entry) { return CanonicalForm(entry) == strCanonical; });
+    entries.insert(entries.begin(), strPath);
+    if (static_cast<int>(entries.size()) > nMaxSize) entries.resize(static_cast<std::size_t>(nMaxSize));
+}
+
+}  // namespace
+
 void CRecentFileList::Add(const std::string& strPathName) {
     const std::string strPath = NormalisePath(strPathName);
     if (strPath.empty()) return;
-    const std::string strCanonical = CanonicalForm(strPath);
-    std::erase_if(m_entries, [&](const std::string& entry) { return CanonicalForm(entry) == strCanonical; });
-    m_entries.insert(m_entries.begin(), strPath);
-    if (GetSize() > m_nMaxSize) m_entries.resize(static_cast<std::size_t>(m_nMaxSize));
+    PutFirst(m_entries, strPath, m_nMaxSize);
+    PutFirst(m_added, strPath, m_nMaxSize);
+    std::erase(m_removed, CanonicalForm(strPath));
 }
 
-void CRecentFileList::Remove(int nIndex) noexcept {
+void CRecentFileList::Remove(int nIndex) {
     if (nIndex < 0 || nIndex >= GetSize()) return;
+    const std::string strCanonical = CanonicalForm(m_entries[static_cast<std::size_t>(nIndex)]);
     m_entries.erase(m_entries.begin() + nIndex);
+    std::erase_if(m_added, [&](const std::string& entry) { return CanonicalForm(entry) == strCanonical; });
+    if (std::find(m_removed.begin(), m_removed.end(), strCanonical) == m_removed.end()) m_removed.push_back(strCanonical);
 }
 
 std::string CRecentFileList::EntryName(int nPosition) const {
@@ -60,26 +75,57 @@ std::string CRecentFileList::EntryName(int nPosition) const {
     return szName;
 }
 
-void CRecentFileList::ReadList() {
-    m_entries.clear();
-    CWinApp* pApp = AfxGetApp();
-    if (pApp == nullptr) return;
+std::vector<std::string> CRecentFileList::Entries(const ProfileLookup& lookup) const {
+    std::vector<std::string> entries;
     std::vector<std::string> canonical;
     for (int i = 1; i <= m_nMaxSize; ++i) {
-        const std::string strEntry = pApp->GetProfileString(m_strSectionName.c_str(), EntryName(i).c_str());
+        const std::string strEntry = lookup(EntryName(i));
         if (strEntry.empty() || strEntry.front() != '/') continue;
         const std::string strPath = NormalisePath(strEntry);
         std::string strCanonical = CanonicalForm(strPath);
         if (std::find(canonical.begin(), canonical.end(), strCanonical) != canonical.end()) continue;
         canonical.push_back(std::move(strCanonical));
-        m_entries.push_back(strPath);
+        entries.push_back(strPath);
     }
+    return entries;
 }
 
-bool CRecentFileList::WriteList() const {
+void CRecentFileList::ReadList() {
+    m_entries.clear();
+    m_added.clear();
+    m_removed.clear();
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == nullptr) return;
+    m_entries = Entries([&](const std::string& strEntry) {
+        return pApp->GetProfileString(m_strSectionName.c_str(), strEntry.c_str());
+    });
+}
+
+bool CRecentFileList::WriteList() {
     CWinApp* pApp = AfxGetApp();
     if (pApp == nullptr) return false;
-    std::vector<std::pair<std::string, std::string>> values;
-    for (int i = 0; i < GetSize(); ++i) values.emplace_back(EntryName(i + 1), m_entries[static_cast<std::size_t>(i)]);
-    return pApp->WriteProfileSection(m_strSectionName.c_str(), values);
+    std::vector<std::string> merged;
+    const bool bWritten = pApp->UpdateProfileSection(m_strSectionName.c_str(), [&](const CWinApp::ProfileEntries& stored) {
+        merged = m_added;
+        const std::vector<std::string> storedEntries = Entries([&](const std::string& strEntry) {
+            for (const auto& [strName, strValue] : stored) {
+                if (strName == strEntry) return strValue;
+            }
+            return std::string();
+        });
+        for (const std::string& strPath : storedEntries) {
+            if (static_cast<int>(merged.size()) >= m_nMaxSize) break;
+            const std::string strCanonical = CanonicalForm(strPath);
+            const auto same = [&](const std::string& entry) { return CanonicalForm(entry) == strCanonical; };
+            if (std::none_of(merged.begin(), merged.end(), same) &&
+                std::find(m_removed.begin(), m_removed.end(), strCanonical) == m_removed.end()) {
+                merged.push_back(strPath);
+            }
+        }
+        CWinApp::ProfileEntries values;
+        for (std::size_t i = 0; i < merged.size(); ++i) values.emplace_back(EntryName(static_cast<int>(i) + 1), merged[i]);
+        return values;
+    });
+    if (bWritten) m_entries = std::move(merged);
+    return bWritten;
 }

@@ -3,6 +3,7 @@
 #include "CDocument.h"
 #include "CFrameWnd.h"
 #include "CWinApp.h"
+#include "WindowHost.h"
 
 constinit const CRuntimeClass CSingleDocTemplate::s_runtimeClass{"CSingleDocTemplate", &CDocTemplate::s_runtimeClass,
                                                                   nullptr};
@@ -33,10 +34,14 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const char* lpszPathName) {
         return nullptr;
     }
     m_pOnlyDoc = pDoc;
+    // Making the document ready may run a message box's loop, under which
+    // the new frame can be closed and freed; from here on only the guard is
+    // asked about it.
+    const platform::WindowGuard frame(pFrame->GetSafeHwnd());
     const bool bReady = bNew ? pDoc->OnNewDocument() : pDoc->OnOpenDocument(lpszPathName);
-    if (!bReady) {
+    if (!bReady || !frame) {
         m_pOnlyDoc = nullptr;
-        pFrame->DestroyWindow();
+        if (frame) pFrame->DestroyWindow();
         delete pDoc;
         return nullptr;
     }

@@ -6,8 +6,11 @@
 #include "CRecentFileList.h"
 #include "CWnd.h"
 #include "CommonDialogs.h"
+#include "ExitSignals.h"
 #include "Resources.h"
+#include "SettingsStore.h"
 #include "StartupProbe.h"
+#include "ToolkitStart.h"
 #include "UiFont.h"
 #include "WinUser.h"
 
@@ -15,7 +18,6 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QSettings>
 #include <QSurfaceFormat>
 #include <QTranslator>
 #include <algorithm>
@@ -23,28 +25,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-
-namespace platform {
-
-// The per-user settings store: an INI file beneath the registry key and
-// the application's name in the user's configuration directory. Only this
-// user's file is read (no system-wide fallbacks).
-class SettingsStore {
-public:
-    SettingsStore(const char* lpszKey, const char* lpszAppName)
-        : m_settings(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(lpszKey),
-                     QString::fromUtf8(lpszAppName)) {
-        m_settings.setFallbacksEnabled(false);
-    }
-
-    static QString Key(const char* lpszSection, const char* lpszEntry) {
-        return QString::fromUtf8(lpszSection) + QLatin1Char('/') + QString::fromUtf8(lpszEntry);
-    }
-
-    QSettings m_settings;
-};
-
-}  // namespace platform
 
 constinit const CRuntimeClass CWinApp::s_runtimeClass{"CWinApp", &CCmdTarget::s_runtimeClass, nullptr};
 constinit const MessageEntry CWinApp::s_messageEntries[] = {
@@ -59,8 +39,11 @@ namespace {
 CWinApp* g_pApp = nullptr;
 int g_argc = 0;
 char** g_argv = nullptr;
-std::unique_ptr<QApplication> g_pQtApp;
-std::unique_ptr<QTranslator> g_pTranslator;
+// Never among the static destructors: when the toolkit ends the process
+// itself (exit() once the display has gone), the process must end with
+// them as they are; torn down that late, they crash.
+std::unique_ptr<QApplication>& g_pQtApp = *new std::unique_ptr<QApplication>;
+std::unique_ptr<QTranslator>& g_pTranslator = *new std::unique_ptr<QTranslator>;
 
 // Qt's own dialogs speak Japanese whatever the environment's locale says;
 // the user interface is Japanese throughout.
@@ -143,42 +126,21 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
 bool CWinApp::SaveStdProfileSettings() { return m_pRecentFileList == nullptr || m_pRecentFileList->WriteList(); }
 
 std::string CWinApp::GetProfileString(const char* lpszSection, const char* lpszEntry, const char* lpszDefault) const {
-    const std::string strDefault = lpszDefault ? lpszDefault : "";
-    if (m_pSettings == nullptr || lpszSection == nullptr || lpszEntry == nullptr) return strDefault;
-    const QVariant value = m_pSettings->m_settings.value(platform::SettingsStore::Key(lpszSection, lpszEntry));
-    if (!value.isValid()) return strDefault;
-    // An unquoted comma in a hand-edited file makes the INI reader split
-    // the value into a list; the text as written is what was meant.
-    const QString text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
-                                                                    : value.toString();
-    return QFile::encodeName(text).toStdString();
+    std::optional<std::string> value = m_pSettings ? m_pSettings->Value(lpszSection, lpszEntry) : std::nullopt;
+    return value ? std::move(*value) : std::string(lpszDefault ? lpszDefault : "");
 }
 
 bool CWinApp::WriteProfileString(const char* lpszSection, const char* lpszEntry, const char* lpszValue) {
-    if (m_pSettings == nullptr || lpszSection == nullptr || lpszEntry == nullptr) return false;
-    QSettings& settings = m_pSettings->m_settings;
-    const QString key = platform::SettingsStore::Key(lpszSection, lpszEntry);
-    if (lpszValue == nullptr) {
-        settings.remove(key);
-    } else {
-        settings.setValue(key, QFile::decodeName(lpszValue));
-    }
-    settings.sync();
-    return settings.status() != QSettings::AccessError;
+    return m_pSettings != nullptr && m_pSettings->WriteValue(lpszSection, lpszEntry, lpszValue);
 }
 
-bool CWinApp::WriteProfileSection(const char* lpszSection,
-                                  const std::vector<std::pair<std::string, std::string>>& entries) {
-    if (m_pSettings == nullptr || lpszSection == nullptr) return false;
-    QSettings& settings = m_pSettings->m_settings;
-    const QString section = QString::fromUtf8(lpszSection);
-    settings.remove(section);
-    for (const auto& [strEntry, strValue] : entries) {
-        settings.setValue(section + QLatin1Char('/') + QString::fromUtf8(strEntry), QFile::decodeName(strValue.c_str()));
-    }
-    settings.sync();
-    // A format error of the file as read does not stop the new contents from being written.
-    return settings.status() != QSettings::AccessError;
+bool CWinApp::WriteProfileSection(const char* lpszSection, const ProfileEntries& entries) {
+    return UpdateProfileSection(lpszSection, [&entries](const ProfileEntries&) { return entries; });
+}
+
+bool CWinApp::UpdateProfileSection(const char* lpszSection,
+                                   const std::function<ProfileEntries(const ProfileEntries& stored)>& merge) {
+    return m_pSettings != nullptr && m_pSettings->UpdateSection(lpszSection, merge);
 }
 
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
@@ -196,7 +158,9 @@ CDocument* CWinApp::OpenDocumentFile(const char* lpszFileName) {
 }
 
 void CWinApp::AddToRecentFileList(const std::string& strPathName) {
-    if (m_pRecentFileList != nullptr) m_pRecentFileList->Add(strPathName);
+    if (m_pRecentFileList == nullptr) return;
+    m_pRecentFileList->Add(strPathName);
+    m_pRecentFileList->WriteList();
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) { rCmdInfo.ParseArguments(g_argc, g_argv); }
@@ -251,7 +215,10 @@ void CWinApp::OnOpenRecentFile(UINT nID) {
     const std::string strPath = (*m_pRecentFileList)[nIndex];
     if (OpenDocumentFile(strPath.c_str()) != nullptr) return;
     // The file has gone (or turned unreadable): its entry goes too.
-    if ((*m_pRecentFileList)[nIndex] == strPath) m_pRecentFileList->Remove(nIndex);
+    if ((*m_pRecentFileList)[nIndex] == strPath) {
+        m_pRecentFileList->Remove(nIndex);
+        m_pRecentFileList->WriteList();
+    }
 }
 
 void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
@@ -277,11 +244,12 @@ bool AfxWinInit(int argc, char** argv) {
     format.setDepthBufferSize(24);
     QSurfaceFormat::setDefaultFormat(format);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false);
-    // The toolkit takes its own options out of argv; what is left is the
-    // application's command line.
+    // The toolkit gets its own switches only (ToolkitStart.h).
     g_argc = argc;
     g_argv = argv;
-    g_pQtApp = std::make_unique<QApplication>(g_argc, argv);
+    CCommandLineInfo cmdInfo;
+    cmdInfo.ParseArguments(argc, argv);
+    g_pQtApp = platform::StartToolkit(argc > 0 ? argv[0] : nullptr, cmdInfo.m_toolkitArguments);
     // Named after the installed desktop entry (the build defines the id),
     // so that shells find its name and icon for the windows: the Wayland
     // app id and the X11 hints.
@@ -306,16 +274,33 @@ int AfxWinMain(int argc, char** argv) {
             std::printf("%s\n", VersionText().c_str());
             return 0;
         }
+        // So is every other mistake on the command line.
+        if (cmdInfo.HasError()) {
+            platform::ReportError(cmdInfo.m_strError + "\n使い方は --help で表示されます。");
+            return 1;
+        }
     }
+    platform::CatchExitSignals();
     if (pApp->m_pszAppName == nullptr) {
         pApp->m_strAppName = AfxLoadString(AFX_IDS_APP_TITLE);
         pApp->m_pszAppName = pApp->m_strAppName.c_str();
     }
     if (!AfxWinInit(argc, argv)) return 1;
+    // A signal to end takes the Exit command's path; one that comes while
+    // start-up still runs ends the run as soon as it is done.
+    static bool s_bExitSignalled = false;
+    platform::WatchExitSignals([pApp](int) {
+        s_bExitSignalled = true;
+        if (pApp->m_pMainWnd != nullptr) {
+            pApp->m_pMainWnd->SendMessage(WM_COMMAND, ID_APP_EXIT);
+        } else {
+            pApp->OnAppExit();
+        }
+    });
     int nResult = 1;
     if (pApp->InitInstance()) {
         // A main window closed already during start-up leaves nothing to run.
-        if (pApp->m_pMainWnd != nullptr) pApp->Run();
+        if (pApp->m_pMainWnd != nullptr && !s_bExitSignalled) pApp->Run();
         nResult = 0;
     }
     // The loop can also end with the main window still there (quit()).

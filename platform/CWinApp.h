@@ -5,6 +5,7 @@
 
 #include "CCmdTarget.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,7 +19,7 @@ class CCommandLineInfo;
 
 namespace platform {
 class SettingsStore;
-}
+}  // namespace platform
 
 class CWinApp : public CCmdTarget {
 public:
@@ -44,21 +45,32 @@ public:
 
     // Names the settings store: per user, beneath lpszRegistryKey and the
     // application's name. In this port it is an INI file,
-    // $XDG_CONFIG_HOME/<key>/<application name>.ini (~/.config when unset).
+    // $XDG_CONFIG_HOME/<key>/<application name>.ini (~/.config when unset);
+    // SettingsStore.h says what is done with a path that holds something
+    // else than a settings file (a FIFO, a directory, ...): it is left alone,
+    // with one message on standard error.
     void SetRegistryKey(const char* lpszRegistryKey);
     // Reads the standard settings: a recent-file list of at most nMaxMRU
     // entries (0: none).
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
-    // Writes them back; false when the store cannot be written.
+    // Writes them back; false when the store cannot be written. The
+    // recent-file list is also written whenever it changes.
     bool SaveStdProfileSettings();
 
     // The settings store. Before SetRegistryKey nothing is kept: reads give
     // the default and writes fail. A store that cannot be read or written
-    // (corrupt file, read-only directory) behaves the same way.
+    // (unusable file, read-only directory) behaves the same way. Every write
+    // goes to the file at once, replacing it as a whole.
+    using ProfileEntries = std::vector<std::pair<std::string, std::string>>;
     std::string GetProfileString(const char* lpszSection, const char* lpszEntry, const char* lpszDefault = "") const;
     bool WriteProfileString(const char* lpszSection, const char* lpszEntry, const char* lpszValue);
     // Replaces a whole section by these entries and writes the store out.
-    bool WriteProfileSection(const char* lpszSection, const std::vector<std::pair<std::string, std::string>>& entries);
+    bool WriteProfileSection(const char* lpszSection, const ProfileEntries& entries);
+    // Replaces a whole section by what merge makes of it as stored now,
+    // which another instance may have written since this one read it; the
+    // instances take turns, so none writes between the read and the write.
+    bool UpdateProfileSection(const char* lpszSection,
+                              const std::function<ProfileEntries(const ProfileEntries& stored)>& merge);
 
     // Takes ownership of the template.
     void AddDocTemplate(CDocTemplate* pTemplate);
@@ -104,12 +116,16 @@ CWinApp* AfxGetApp() noexcept;
 // Creates the toolkit's application object (after fixing the default
 // OpenGL surface format, so no fallback to OpenGL ES can happen), loads the
 // toolkit's Japanese translations and sets a Japanese user-interface font.
-// Idempotent.
+// Idempotent. Without a usable display it ends the process with status 1
+// and one line saying why (ToolkitStart.h).
 bool AfxWinInit(int argc, char** argv);
 // The framework's main routine. --help and --version are answered on
-// standard output before any window system is touched (exit status 0);
-// otherwise AfxWinInit, InitInstance, Run, ExitInstance. The exit status is
-// non-zero when InitInstance fails.
+// standard output before any window system is touched (exit status 0), and
+// any other mistake on the command line ends it there too (status 1, the
+// reason on standard error); otherwise AfxWinInit, InitInstance, Run,
+// ExitInstance. The exit status is non-zero when InitInstance fails.
+// SIGTERM, SIGINT and SIGHUP end the run through the Exit command's path,
+// with status 0 (ExitSignals.h).
 //
 // Environment: KESTROVA_NO_DIALOGS (anything but "" or "0") keeps the
 // framework's error messages on standard error only and cancels file

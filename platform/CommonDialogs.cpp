@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -57,12 +58,20 @@ std::string PromptFileName(FileDialogKind nKind, const std::string& strProposal)
     if (DialogsSuppressed()) return {};
 
     const bool bOpen = nKind == FileDialogKind::Open;
-    QFileDialog dialog(DialogOwner(), QString::fromUtf8(bOpen ? "開く" : "名前を付けて保存"));
-    dialog.setAcceptMode(bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(bOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (!strProposal.empty()) dialog.selectFile(QFile::decodeName(strProposal.c_str()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+    // On the heap and guarded: the owner may close while the dialog runs,
+    // and it deletes its children with it.
+    const QPointer<QFileDialog> dialog(new QFileDialog(DialogOwner(), QString::fromUtf8(bOpen ? "開く" : "名前を付けて保存")));
+    dialog->setAcceptMode(bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog->setFileMode(bOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!strProposal.empty()) dialog->selectFile(QFile::decodeName(strProposal.c_str()));
+    const int nResult = dialog->exec();
+    if (dialog.isNull()) return {};
+    std::string strPath;
+    if (nResult == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        strPath = QFile::encodeName(dialog->selectedFiles().constFirst()).toStdString();
+    }
+    delete dialog.data();
+    return strPath;
 }
 
 std::string FileErrorText(FileError nError, const char* lpszPathName, const std::string& strReason) {
@@ -82,9 +91,11 @@ void ReportError(const std::string& strText) {
     std::fprintf(stderr, "kestrova: %s\n", strLine.c_str());
     std::fflush(stderr);
     if (DialogsSuppressed()) return;
-    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), QFile::decodeName(strText.c_str()), QMessageBox::Ok,
-                    DialogOwner());
-    box.exec();
+    // On the heap and guarded, as the file dialog.
+    const QPointer<QMessageBox> box(new QMessageBox(QMessageBox::Warning, ApplicationTitle(),
+                                                    QFile::decodeName(strText.c_str()), QMessageBox::Ok, DialogOwner()));
+    box->exec();
+    delete box.data();
 }
 
 namespace testing {

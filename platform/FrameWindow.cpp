@@ -97,13 +97,11 @@ void FrameWindow::SetFirstSize(int cx, int cy) {
 }
 
 bool FrameWindow::PaintIfPending() noexcept {
-    // Lay out and paint the widgets now, then let each view paint what its
-    // exposure asked for. A close that came meanwhile may have left this
-    // window's deferred deletion among the posted events.
-    const QPointer<FrameWindow> pGuard(this);
-    QCoreApplication::sendPostedEvents();
-    if (pGuard.isNull()) return false;
+    // Paint the widgets now (UpdateWindow has laid them out), then let the
+    // view paint what its exposure asked for.
+    const QPointer<FrameWindow> guard(this);
     repaint();
+    if (guard.isNull()) return false;
     if (CFrameWnd* pFrame = FrameOf(m_pWnd)) {
         if (CView* pView = pFrame->GetActiveView(); pView && pView->GetSafeHwnd()) pView->GetSafeHwnd()->PaintIfPending();
     }

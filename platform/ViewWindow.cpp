@@ -95,7 +95,10 @@ void ViewWindow::Paint() {
     if (!isExposed() || m_pWnd == nullptr) return;
     if (m_bErasePending) {
         m_bErasePending = false;
+        // A handler may destroy its own window.
+        const WindowGuard window(this);
         Send(WM_ERASEBKGND, reinterpret_cast<WPARAM>(m_pDC), 0);
+        if (!window) return;
     }
     LogEvent(testing::Event::Paint);
     Send(WM_PAINT, 0, 0);
@@ -122,8 +125,10 @@ void ViewWindow::resizeEvent(QResizeEvent*) {
     if (cx == m_nLastWidth && cy == m_nLastHeight) return;
     m_nLastWidth = cx;
     m_nLastHeight = cy;
+    const WindowGuard window(this);
     Send(WM_SIZE, SIZE_RESTORED,
          MAKELPARAM(static_cast<WORD>(std::clamp(cx, 0, 65535)), static_cast<WORD>(std::clamp(cy, 0, 65535))));
+    if (!window) return;
     // Every size change repaints the whole client area; the view asks for none.
     RequestPaint(false);
 }

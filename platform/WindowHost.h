@@ -5,6 +5,7 @@
 #include "AfxTypes.h"
 #include "TestHooks.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -46,6 +47,25 @@ struct HDC__ {
 };
 
 namespace platform {
+
+// Whether a window handle still stands for a live window after a call that
+// may have run the event loop (a wait, a modal loop, posted-event delivery):
+// whatever was queued may have destroyed the window meanwhile, and its
+// deferred deletion may have freed it. Take the guard before such a call
+// and ask it afterwards, never the handle itself. Every native window is a
+// toolkit object, which is what the guard follows.
+class WindowGuard {
+public:
+    explicit WindowGuard(HWND hWnd) noexcept;
+    // The handle while its native window exists and still belongs to its
+    // window object; null once DestroyWindow ran or the window was freed.
+    HWND Get() const noexcept;
+    explicit operator bool() const noexcept { return Get() != nullptr; }
+
+private:
+    HWND m_hWnd;
+    QPointer<QObject> m_object;
+};
 
 // The OpenGL window of a view: turns toolkit events into window messages
 // and runs the coalesced repaint.

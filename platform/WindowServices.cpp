@@ -71,14 +71,28 @@ BOOL InvalidateRect(HWND hWnd, const RECT*, BOOL bErase) noexcept {
     return TRUE;
 }
 
+namespace platform {
+
+WindowGuard::WindowGuard(HWND hWnd) noexcept
+    : m_hWnd(hWnd), m_object(hWnd ? dynamic_cast<QObject*>(hWnd) : nullptr) {
+    Q_ASSERT_X(hWnd == nullptr || !m_object.isNull(), "WindowGuard", "a native window is a toolkit object");
+}
+
+HWND WindowGuard::Get() const noexcept {
+    if (m_object.isNull()) return nullptr;
+    return m_hWnd->m_pWnd != nullptr ? m_hWnd : nullptr;
+}
+
+}  // namespace platform
+
 namespace {
 
 // A top-level window and the native windows inside it are on screen only
 // once the window system has mapped and exposed them, which it does after
 // they are shown. Painting such a window "now" means waiting for that first
 // (at most a second); input stays queued for the message loop. Whatever
-// else arrives meanwhile is handled, and may destroy the window: false then.
-bool WaitUntilShownOnScreen(QWidget* pWidget) noexcept {
+// else arrives meanwhile is handled, and may destroy the window.
+void WaitUntilShownOnScreen(QWidget* pWidget) noexcept {
     const QPointer<QWidget> widget(pWidget);
     const QPointer<QWindow> top(pWidget->windowHandle());
     auto onScreen = [&top] {
@@ -93,21 +107,26 @@ bool WaitUntilShownOnScreen(QWidget* pWidget) noexcept {
     // Wakes each wait after a while, so the time limit holds whatever comes.
     QTimer wake;
     wake.start(20);
-    while (!widget.isNull() && !top.isNull() && !onScreen() && timer.elapsed() < 1000) {
+    while (!widget.isNull() && !top.isNull() && widget->isVisible() && !onScreen() && timer.elapsed() < 1000) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     }
-    return !widget.isNull();
 }
 
 }  // namespace
 
 BOOL UpdateWindow(HWND hWnd) noexcept {
-    if (hWnd == nullptr) return FALSE;
+    const platform::WindowGuard window(hWnd);
+    if (!window) return FALSE;
     if (QWidget* pWidget = hWnd->Widget(); pWidget != nullptr && pWidget->isWindow() && pWidget->isVisible()) {
-        if (!WaitUntilShownOnScreen(pWidget)) return FALSE;
+        // The wait, and the posted events that lay the widgets out before
+        // they paint, deliver whatever else is queued: a close, say, whose
+        // deferred deletion may come in the same delivery.
+        WaitUntilShownOnScreen(pWidget);
+        if (window) QCoreApplication::sendPostedEvents();
+        if (!window) return FALSE;
     }
     hWnd->PaintIfPending();
-    return TRUE;
+    return window ? TRUE : FALSE;
 }
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow) noexcept {
@@ -178,14 +197,16 @@ void PumpEvents() noexcept {
 }
 
 bool WaitUntilExposed(HWND hWnd, int nTimeoutMs) noexcept {
+    const WindowGuard window(hWnd);
     QElapsedTimer timer;
     timer.start();
     for (;;) {
-        QWindow* pWindow = hWnd ? hWnd->NativeWindow() : nullptr;
-        if (pWindow == nullptr && hWnd != nullptr && hWnd->Widget() != nullptr) pWindow = hWnd->Widget()->windowHandle();
+        if (!window) return false;
+        QWindow* pWindow = hWnd->NativeWindow();
+        if (pWindow == nullptr && hWnd->Widget() != nullptr) pWindow = hWnd->Widget()->windowHandle();
         if (pWindow != nullptr && pWindow->isExposed()) {
             PumpEvents();
-            return true;
+            return static_cast<bool>(window);
         }
         if (timer.elapsed() > nTimeoutMs) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);

@@ -2,6 +2,7 @@
 // file, paths that cannot be opened, the framework's switches), the
 // recent-file list kept in the per-user settings across runs, and the
 // About box under real keyboard input.
+#include <AppSettings.h>
 #include <E2eSession.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -18,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <sys/wait.h>
 #include <spawn.h>
@@ -32,70 +35,15 @@ namespace fs = std::filesystem;
 using e2e::E2eSession;
 using e2e::ExitResult;
 using e2e::LaunchOptions;
-
-constexpr const char* kSettingsKey = "アプリケーション ウィザードで生成されたローカル アプリケーション";
+using e2e::ReadText;
+using e2e::RecentEntries;
 
 // With KESTROVA_FIRST_FRAME=close a run closes its main window right after
 // its first frame, through the same path as the close box.
 const std::pair<std::string, std::string> kCloseAfterFirstFrame{"KESTROVA_FIRST_FRAME", "close"};
 const std::pair<std::string, std::string> kNoDialogs{"KESTROVA_NO_DIALOGS", "1"};
 
-fs::path SettingsFile(const E2eSession& session) {
-    return fs::path(session.ConfigHome()) / kSettingsKey / "Kestrova.ini";
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The File<n>= values of the settings file, in order of n.
-std::vector<std::string> RecentEntries(const fs::path& settings) {
-    std::vector<std::string> entries;
-    for (int i = 1; i <= 9; ++i) {
-        const std::string key = "File" + std::to_string(i) + "=";
-        std::istringstream lines(ReadText(settings));
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind(key, 0) == 0) entries.push_back(line.substr(key.size()));
-        }
-    }
-    return entries;
-}
-
-// Mapped override-redirect windows at the top of the tree: the pop-ups of
-// open menus (and tool tips) on this server, which has no window manager.
-int CountPopups(E2eSession& session) {
-    Display* pDisplay = session.XDisplay();
-    Window root = 0;
-    Window parent = 0;
-    Window* pChildren = nullptr;
-    unsigned nChildren = 0;
-    if (pDisplay == nullptr || !XQueryTree(pDisplay, DefaultRootWindow(pDisplay), &root, &parent, &pChildren, &nChildren))
-        return -1;
-    int nPopups = 0;
-    for (unsigned i = 0; i < nChildren; ++i) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(pDisplay, pChildren[i], &attributes) && attributes.map_state == IsViewable &&
-            attributes.override_redirect)
-            ++nPopups;
-    }
-    if (pChildren != nullptr) XFree(pChildren);
-    return nPopups;
-}
-
-// Opens a menu of the main window with Alt+key and waits until its pop-up
-// is mapped and takes the keyboard; false when it never does. The pop-up is
-// told by its window, not by pixels: where a menu just closed, the screen
-// may still show it until the frame has repainted there.
-bool OpenMenu(E2eSession& session, e2e::WindowId frame, e2e::KeySymbol key) {
-    if (!session.WaitUntil([&] { return CountPopups(session) == 0; }, std::chrono::seconds(5))) return false;
-    if (!session.WaitForFocus(frame)) return false;
-    session.KeyTap(key, {XK_Alt_L});
-    if (!session.WaitUntil([&] { return CountPopups(session) > 0; }, std::chrono::seconds(5))) return false;
-    return session.WaitForKeyboardGrab();
-}
+fs::path SettingsFile(const E2eSession& session) { return e2e::SettingsFile(session.ConfigHome()); }
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -117,7 +65,7 @@ protected:
         EXPECT_TRUE(session.Launch({.args = std::move(args), .env = {kCloseAfterFirstFrame, kNoDialogs}}))
             << session.Error();
         ExitResult exit = session.WaitForExit();
-        EXPECT_EQ(exit.nSignal, 0) << exit.err;
+        EXPECT_TRUE(exit.nSignal == 0 && exit.nExitCode == 0) << exit.err;
         return exit;
     }
 
@@ -150,10 +98,28 @@ TEST_F(StartupTest, AReadableFileOpensAndEntersTheRecentFileList) {
     EXPECT_EQ(fs::file_size(strPath), 10u) << "opening reads and writes nothing";
 }
 
+// The toolkit's own switches still reach it: -display names the server
+// when DISPLAY names none that is there.
+TEST_F(StartupTest, TheToolkitsSwitchesReachTheToolkit) {
+    const std::string strPath = WriteFile("shown.txt");
+    E2eSession session;
+    ASSERT_TRUE(session.StartServer()) << session.Error();
+    ASSERT_TRUE(session.Launch({.args = {"-display", session.DisplayName(), "--platform", "xcb", strPath},
+                                .env = {{"DISPLAY", ":9999"}, {"QT_QPA_PLATFORM", ""}, kNoDialogs}}))
+        << session.Error();
+    const e2e::WindowId frame = session.WaitForTopLevel("shown.txt - Kestrova");
+    ASSERT_NE(frame, 0u) << session.Error();
+    ASSERT_TRUE(session.Close(frame));
+    const ExitResult exit = session.WaitForExit();
+    EXPECT_EQ(exit.nExitCode, 0) << exit.err;
+}
+
 TEST_F(StartupTest, APathThatCannotBeOpenedEndsStartUpWithoutAMainWindow) {
     fs::create_directory(m_files / "dir");
     const std::string strFifo = (m_files / "fifo").string();
     ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+    const std::string strLoop = (m_files / "loop").string();
+    fs::create_symlink("loop", strLoop);
     const std::string strSecret = WriteFile("secret");
     ::chmod(strSecret.c_str(), 0);
     struct Row {
@@ -168,6 +134,7 @@ TEST_F(StartupTest, APathThatCannotBeOpenedEndsStartUpWithoutAMainWindow) {
         {"device", {"/dev/null"}, "/dev/null"},
         {"two paths", {WriteFile("one"), WriteFile("two")}, ""},
         {"unknown switch", {"--no-such-switch"}, "no-such-switch"},
+        {"symbolic link loop", {strLoop}, "シンボリック リンクが循環"},
     };
     // Root reads files without read permission; the case then cannot fail.
     if (::access(strSecret.c_str(), R_OK) != 0) rows.push_back({"no permission", {strSecret}, strSecret});
@@ -242,6 +209,74 @@ TEST_F(StartupTest, AHandEditedSettingsFileIsToleratedAndTidiedUp) {
     for (const std::string& entry : entries) EXPECT_FALSE(entry.empty() || entry[0] != '/') << entry;
 }
 
+// Whatever the settings path holds, the real binary starts at once with the
+// defaults, says once why on stderr, and leaves what is there as it was.
+TEST_F(StartupTest, WhateverTheSettingsPathHoldsStartUpGoesOnAndLeavesItAlone) {
+    const bool bRoot = ::geteuid() == 0;
+    struct Row {
+        const char* name;
+        std::function<bool(const fs::path&)> make;  // false: cannot be made here (skipped)
+    };
+    const Row rows[] = {
+        {"FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+        {"directory", [](const fs::path& p) { return fs::create_directory(p); }},
+        {"device",
+         [&](const fs::path& p) {
+             // Our own node where we may make one, so nothing of the system's is at stake.
+             if (bRoot) return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+             fs::create_symlink("/dev/null", p);
+             return true;
+         }},
+        {"dangling link", [](const fs::path& p) { fs::create_symlink("nowhere.ini", p); return true; }},
+        {"looping link", [](const fs::path& p) { fs::create_symlink(p.filename(), p); return true; }},
+        {"unreadable file",
+         [](const fs::path& p) {
+             std::ofstream(p) << "[Recent%20File%20List]\nFile1=/tmp/x\n";
+             fs::permissions(p, fs::perms::none);
+             return ::access(p.c_str(), R_OK) != 0;
+         }},
+        {"a 50 MB file",
+         [](const fs::path& p) {
+             std::ofstream(p) << "[Recent%20File%20List]\nFile1=/tmp/x\n";
+             fs::resize_file(p, 50 * 1024 * 1024);
+             return true;
+         }},
+    };
+    const std::string strFile = WriteFile("opened.txt");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        E2eSession session;
+        ASSERT_TRUE(session.StartServer()) << session.Error();
+        ASSERT_TRUE(session.Launch({.args = {strFile}, .env = {kCloseAfterFirstFrame, kNoDialogs}})) << session.Error();
+        // Launch makes the configuration home; the path is filled before the binary reads it.
+        const fs::path settings = SettingsFile(session);
+        session.Kill();
+        fs::create_directories(settings.parent_path());
+        if (!row.make(settings)) {
+            std::printf("skipped here: %s\n", row.name);
+            continue;
+        }
+        struct stat before{};
+        ASSERT_EQ(::lstat(settings.c_str(), &before), 0);
+        ASSERT_TRUE(session.Launch({.args = {strFile}, .env = {kCloseAfterFirstFrame, kNoDialogs}})) << session.Error();
+        const ExitResult exit = session.WaitForExit(std::chrono::seconds(20));
+        EXPECT_TRUE(exit.bExited) << "start-up must not hang";
+        EXPECT_EQ(exit.nExitCode, 0) << exit.err;
+        EXPECT_NE(exit.out.find("first-frame"), std::string::npos) << "the main window was shown";
+        const std::string strSaid = "kestrova: 設定ファイル \"" + settings.string() + "\" を使えません。";
+        const std::size_t nAt = exit.err.find(strSaid);
+        EXPECT_NE(nAt, std::string::npos) << exit.err;
+        EXPECT_EQ(exit.err.find("kestrova: ", nAt + 1), std::string::npos) << "one message: " << exit.err;
+        struct stat after{};
+        ASSERT_EQ(::lstat(settings.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_FALSE(fs::exists(settings.parent_path() / "nowhere.ini")) << "nothing written through a link";
+        if (fs::is_regular_file(fs::symlink_status(settings))) fs::permissions(settings, fs::perms::owner_all);
+    }
+}
+
 TEST_F(StartupTest, ARunWorksWithAReadOnlyConfigurationDirectory) {
     E2eSession session;
     ASSERT_TRUE(session.StartServer()) << session.Error();
@@ -277,7 +312,7 @@ TEST_F(StartupTest, RecentFileEntriesOpenFromTheFileMenuAndAGoneFileLeavesTheLis
     ASSERT_NE(frame, 0u) << session.Error();
     ASSERT_NE(session.WaitForWindow("CKestrovaView"), 0u) << session.Error();
     auto chooseEntry = [&](e2e::KeySymbol digit) {
-        ASSERT_TRUE(OpenMenu(session, frame, XK_f)) << "the File menu did not open";
+        ASSERT_TRUE(session.OpenMenu(frame, XK_f)) << "the File menu did not open";
         session.KeyTap(digit);
     };
     chooseEntry(XK_2);  // first.txt, listed second
@@ -286,7 +321,9 @@ TEST_F(StartupTest, RecentFileEntriesOpenFromTheFileMenuAndAGoneFileLeavesTheLis
 
     fs::remove(strB);
     chooseEntry(XK_2);  // second.txt, now gone
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The list is stored as soon as the entry leaves it.
+    EXPECT_TRUE(session.WaitUntil([&] { return RecentEntries(SettingsFile(session)) == std::vector<std::string>{strA}; }))
+        << ReadText(SettingsFile(session));
     EXPECT_EQ(session.WindowName(frame), "first.txt - Kestrova");
     EXPECT_TRUE(session.IsRunning());
     ASSERT_TRUE(session.Close(frame));
@@ -296,16 +333,23 @@ TEST_F(StartupTest, RecentFileEntriesOpenFromTheFileMenuAndAGoneFileLeavesTheLis
     EXPECT_EQ(RecentEntries(SettingsFile(session)), std::vector<std::string>{strA});
 }
 
-// Runs the binary with no display at all.
-ExitResult RunWithoutDisplay(const std::vector<std::string>& args) {
+// Runs the binary with no display at all, with env set on top (a value
+// "" unsets); stdout and stderr are captured.
+ExitResult RunWithoutDisplay(const std::vector<std::string>& args,
+                             const std::vector<std::pair<std::string, std::string>>& extraEnv = {}) {
     ExitResult result;
     const char* pszBinary = std::getenv("KESTROVA_BINARY");
     if (pszBinary == nullptr) return result;
+    std::vector<std::string> names = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    for (const auto& [name, value] : extraEnv) names.push_back(name);
     std::vector<std::string> env;
     for (char** p = environ; *p != nullptr; ++p) {
-        if (std::strncmp(*p, "DISPLAY=", 8) != 0 && std::strncmp(*p, "WAYLAND_DISPLAY=", 16) != 0 &&
-            std::strncmp(*p, "QT_QPA_PLATFORM=", 16) != 0)
-            env.emplace_back(*p);
+        const std::string entry = *p;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (std::find(names.begin(), names.end(), name) == names.end()) env.push_back(entry);
+    }
+    for (const auto& [name, value] : extraEnv) {
+        if (!value.empty()) env.push_back(name + "=" + value);
     }
     std::vector<char*> envp;
     for (std::string& s : env) envp.push_back(s.data());
@@ -317,21 +361,28 @@ ExitResult RunWithoutDisplay(const std::vector<std::string>& args) {
     argv.push_back(nullptr);
 
     char szOut[] = "/tmp/kestrova-nodisplay-XXXXXX";
+    char szErr[] = "/tmp/kestrova-nodisplay-err-XXXXXX";
     const int fdOut = ::mkstemp(szOut);
+    const int fdErr = ::mkstemp(szErr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fdOut, 1);
+    posix_spawn_file_actions_adddup2(&actions, fdErr, 2);
     pid_t pid = -1;
     if (posix_spawn(&pid, pszBinary, &actions, nullptr, argv.data(), envp.data()) == 0) {
         int nStatus = 0;
         ::waitpid(pid, &nStatus, 0);
         result.bExited = WIFEXITED(nStatus);
         result.nExitCode = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+        result.nSignal = WIFSIGNALED(nStatus) ? WTERMSIG(nStatus) : 0;
     }
     posix_spawn_file_actions_destroy(&actions);
     ::close(fdOut);
+    ::close(fdErr);
     result.out = ReadText(szOut);
+    result.err = ReadText(szErr);
     ::unlink(szOut);
+    ::unlink(szErr);
     return result;
 }
 
@@ -347,6 +398,45 @@ TEST(StartupSwitchTest, HelpAndVersionAnswerWithoutADisplay) {
         EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
         EXPECT_NE(help.out.find("1.0.0.1"), std::string::npos) << help.out;
     }
+}
+
+// Without a window system to show on, start-up ends with one line of our
+// own (why, and what to do) and status 1, not the toolkit's abort; so does
+// a mistake on the command line, found before the toolkit is asked.
+TEST(StartupSwitchTest, WithoutAUsableDisplayStartUpEndsWithOneLineOfItsOwn) {
+    char szRuntime[] = "/tmp/kestrova-runtime-XXXXXX";
+    ASSERT_NE(::mkdtemp(szRuntime), nullptr);
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> env;
+        std::vector<std::string> said;  // in the one line on stderr
+    };
+    const Row rows[] = {
+        {"neither DISPLAY nor WAYLAND_DISPLAY", {}, {}, {"DISPLAY も WAYLAND_DISPLAY も", "scripts/run.sh", "Xvfb"}},
+        {"with a file to open", {"/etc/hostname"}, {}, {"DISPLAY も WAYLAND_DISPLAY も", "scripts/run.sh"}},
+        {"an X display that is not there", {}, {{"DISPLAY", ":9999"}}, {"DISPLAY=:9999", "scripts/run.sh"}},
+        {"the toolkit's switch naming a display that is not there", {"-display", ":9998"}, {},
+         {"DISPLAY=:9998", "scripts/run.sh"}},
+        {"the toolkit's switch without its value", {"-platform"}, {}, {"-platform", "--help"}},
+        {"a Wayland display whose compositor is gone", {},
+         {{"WAYLAND_DISPLAY", "kestrova-gone-0"}, {"XDG_RUNTIME_DIR", szRuntime}, {"QT_QPA_PLATFORM", "wayland"}},
+         {"WAYLAND_DISPLAY=kestrova-gone-0", "scripts/run.sh"}},
+        {"an unknown switch", {"--bogus"}, {}, {"bogus", "--help"}},
+        {"two files", {"/etc/hostname", "/etc/passwd"}, {}, {"1 つだけ"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ExitResult exit = RunWithoutDisplay(row.args, row.env);
+        EXPECT_EQ(exit.nSignal, 0) << exit.err;
+        EXPECT_TRUE(exit.bExited);
+        EXPECT_EQ(exit.nExitCode, 1) << exit.err;
+        EXPECT_EQ(std::count(exit.err.begin(), exit.err.end(), '\n'), 1) << exit.err;
+        EXPECT_EQ(exit.err.rfind("kestrova: ", 0), 0u) << exit.err;
+        for (const std::string& said : row.said) EXPECT_NE(exit.err.find(said), std::string::npos) << exit.err;
+        EXPECT_EQ(exit.out, "");
+    }
+    ::rmdir(szRuntime);
 }
 
 // The About box under real keys: Alt+H opens the Help menu, A its item.
@@ -367,7 +457,7 @@ TEST_F(StartupTest, AboutBoxOpensFromTheHelpMenuAndClosesWithEnterEscapeAndItsCl
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ASSERT_TRUE(OpenMenu(session, frame, XK_h)) << "the Help menu did not open";
+        ASSERT_TRUE(session.OpenMenu(frame, XK_h)) << "the Help menu did not open";
         session.KeyTap(XK_a);
         const e2e::WindowId box = session.WaitForTopLevel("バージョン情報 Kestrova", std::chrono::seconds(10));
         if (box == 0) session.SaveScreenshot("StartupTest-about-failure.ppm");

@@ -55,6 +55,37 @@ TEST(CommandLineInfoTest, ParsesTheStandardForms) {
     }
 }
 
+// The toolkit's own switches are picked out for it with their values; they
+// are neither errors nor files, and a missing value is found here, before
+// the toolkit starts.
+TEST(CommandLineInfoTest, TheToolkitsSwitchesArePickedOutForIt) {
+    struct ToolkitRow {
+        const char* name;
+        std::vector<const char*> args;
+        std::vector<std::string> toolkit;
+        const char* file;
+        bool error;
+    };
+    const ToolkitRow rows[] = {
+        {"one with its value", {"-platform", "xcb", "a"}, {"-platform", "xcb"}, "a", false},
+        {"two dashes", {"--display", ":1"}, {"--display", ":1"}, "", false},
+        {"a value that starts with a dash", {"-stylesheet", "-odd.qss", "a"}, {"-stylesheet", "-odd.qss"}, "a", false},
+        {"name=value form", {"-style=fusion", "a"}, {"-style=fusion"}, "a", false},
+        {"a flag", {"a", "-reverse"}, {"-reverse"}, "a", false},
+        {"several, in order", {"-session", "s1", "-reverse", "-display", ":0"}, {"-session", "s1", "-reverse", "-display", ":0"}, "", false},
+        {"missing value", {"a", "-platform"}, {"-platform"}, "a", true},
+        {"after -- it is a file", {"--", "-platform"}, {}, "-platform", false},
+        {"not the toolkit's", {"-platforms"}, {}, "", true},
+    };
+    for (const ToolkitRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CCommandLineInfo info = Parse(row.args);
+        EXPECT_EQ(info.m_toolkitArguments, row.toolkit);
+        EXPECT_EQ(info.m_strFileName, row.file);
+        EXPECT_EQ(info.HasError(), row.error) << info.m_strError;
+    }
+}
+
 TEST(CommandLineInfoTest, ErrorNamesTheOffendingSwitch) {
     const CCommandLineInfo info = Parse({"--frobnicate"});
     EXPECT_NE(info.m_strError.find("frobnicate"), std::string::npos) << info.m_strError;

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -183,6 +185,84 @@ TEST_F(RecentFileListTest, WritingReplacesAHandEditedSection) {
     }
     EXPECT_EQ(ReadBack(), (std::vector<std::string>{File("d"), File("a")}));
     EXPECT_EQ(ReadSettings().find("File5"), std::string::npos) << ReadSettings();
+}
+
+// Another instance stores its list while this one runs; writing merges
+// the two instead of overwriting the other's entries.
+TEST_F(RecentFileListTest, WritingMergesWithWhatAnotherInstanceStoredMeanwhile) {
+    const std::string a = File("a"), b = File("b"), c = File("c"), d = File("d"), e = File("e"), f = File("f");
+    struct Row {
+        const char* name;
+        std::vector<std::string> storedAtStart;
+        std::function<void(CRecentFileList&)> thisRun;
+        std::vector<std::string> storedMeanwhile;  // by the other instance
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {"this run's entries come first, then the other's", {}, [&](CRecentFileList& l) { l.Add(a); }, {b},
+         {a, b}},
+        {"the other's newer entries go before the older ones this run only read", {c},
+         [&](CRecentFileList& l) { l.Add(a); }, {b, c}, {a, b, c}},
+        {"a file both opened is listed once, this run's first", {}, [&](CRecentFileList& l) { l.Add(a); }, {b, a},
+         {a, b}},
+        {"at most four, this run's own first", {},
+         [&](CRecentFileList& l) {
+             for (const std::string& path : {a, b, c}) l.Add(path);
+         },
+         {d, e, f}, {c, b, a, d}},
+        {"an entry this run removed stays removed", {a, b},
+         [&](CRecentFileList& l) { l.Remove(1); }, {c, a, b}, {c, a}},
+        {"removed, then opened again: listed again", {a, b},
+         [&](CRecentFileList& l) {
+             l.Remove(1);
+             l.Add(b);
+         },
+         {c, a}, {b, c, a}},
+        {"a run that changed nothing takes the stored list", {a}, [](CRecentFileList&) {}, {b, a}, {b, a}},
+        {"the stored list deleted meanwhile", {a}, [&](CRecentFileList& l) { l.Add(b); }, {}, {b}},
+    };
+    auto section = [](const std::vector<std::string>& entries) {
+        std::string text = "[Recent%20File%20List]\n";
+        for (std::size_t i = 0; i < entries.size(); ++i) text += "File" + std::to_string(i + 1) + "=" + entries[i] + "\n";
+        return text;
+    };
+    // Each row runs several times: the other instance's write then often
+    // comes within the same tick of the file system's clock as the last one.
+    for (int nRound = 0; nRound < 5; ++nRound) {
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_strKey = "merge-" + std::to_string(nRound) + "-" + std::to_string(&row - rows) + "-" + std::to_string(s_nTest);
+        WriteSettings(section(row.storedAtStart));
+        {
+            CWinApp app("Kestrova");
+            app.SetRegistryKey(m_strKey.c_str());
+            CRecentFileList list(kFirstCommand, kSection, "File%d", 4);
+            list.ReadList();
+            row.thisRun(list);
+            if (row.storedMeanwhile.empty()) {
+                fs::remove(SettingsFile());
+            } else {
+                // The other instance is a process of its own, as it would be.
+                const pid_t pid = ::fork();
+                ASSERT_GE(pid, 0);
+                if (pid == 0) {
+                    CWinApp other("Kestrova");
+                    other.SetRegistryKey(m_strKey.c_str());
+                    CWinApp::ProfileEntries entries;
+                    for (std::size_t i = 0; i < row.storedMeanwhile.size(); ++i)
+                        entries.emplace_back("File" + std::to_string(i + 1), row.storedMeanwhile[i]);
+                    ::_exit(other.WriteProfileSection(kSection, entries) ? 0 : 1);
+                }
+                int nStatus = 0;
+                ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
+                ASSERT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "the other instance stored its list";
+            }
+            EXPECT_TRUE(list.WriteList());
+            EXPECT_EQ(Entries(list), row.expected) << "the list shows what was written";
+        }
+        EXPECT_EQ(ReadBack(), row.expected);
+    }
+    }
 }
 
 TEST_F(RecentFileListTest, ReadOnlyConfigurationIsReadButNotWritten) {

@@ -221,8 +221,14 @@ bool E2eSession::Launch(const LaunchOptions& options) {
         for (const std::string& o : overridden) bReplaced = bReplaced || o == name;
         if (!bReplaced) envStrings.push_back(entry);
     }
-    envStrings.push_back("DISPLAY=" + DisplayName());
-    envStrings.push_back("QT_QPA_PLATFORM=xcb");
+    const auto given = [&](const char* pszName) {
+        for (const auto& [name, value] : options.env) {
+            if (name == pszName) return true;
+        }
+        return false;
+    };
+    if (!given("DISPLAY")) envStrings.push_back("DISPLAY=" + DisplayName());
+    if (!given("QT_QPA_PLATFORM")) envStrings.push_back("QT_QPA_PLATFORM=xcb");
     if (!m_strConfigHome.empty()) envStrings.push_back("XDG_CONFIG_HOME=" + m_strConfigHome);
     for (const auto& [name, value] : options.env) {
         if (!value.empty()) envStrings.push_back(name + "=" + value);
@@ -255,6 +261,12 @@ bool E2eSession::Launch(const LaunchOptions& options) {
     if (pid == 0) {
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        // As a desktop would start it, whatever this runner inherited.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (const int nSignal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGPIPE}) signal(nSignal, SIG_DFL);
+        for (const int nSignal : options.ignoredSignals) signal(nSignal, SIG_IGN);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -306,6 +318,21 @@ ExitResult E2eSession::WaitForExit(std::chrono::milliseconds timeout) {
         SleepMs(20);
     }
     return Collect(m_nExitStatus, true);
+}
+
+bool E2eSession::Signal(int nSignal) { return IsRunning() && kill(m_nAppPid, nSignal) == 0; }
+
+void E2eSession::KillServer() {
+    if (m_pDisplay != nullptr) {
+        XCloseDisplay(m_pDisplay);
+        m_pDisplay = nullptr;
+    }
+    if (m_nServerPid > 0) {
+        kill(m_nServerPid, SIGKILL);
+        int status = 0;
+        waitpid(m_nServerPid, &status, 0);
+        m_nServerPid = -1;
+    }
 }
 
 ExitResult E2eSession::Kill() {
@@ -404,6 +431,18 @@ WindowId E2eSession::WaitForWindow(const std::vector<std::string>& names, std::c
     return found;
 }
 
+std::vector<WindowId> E2eSession::PopupWindows() {
+    std::vector<WindowId> popups;
+    if (m_pDisplay == nullptr) return popups;
+    for (Window w : Children(m_pDisplay, DefaultRootWindow(m_pDisplay))) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(m_pDisplay, w, &attributes) && attributes.map_state == IsViewable &&
+            attributes.override_redirect)
+            popups.push_back(w);
+    }
+    return popups;
+}
+
 WindowRect E2eSession::Geometry(WindowId window) {
     XWindowAttributes attributes{};
     if (m_pDisplay == nullptr || !XGetWindowAttributes(m_pDisplay, window, &attributes)) return {};
@@ -474,6 +513,17 @@ bool E2eSession::WaitForKeyboardGrab(std::chrono::milliseconds timeout) {
             return nResult == AlreadyGrabbed;
         },
         timeout);
+}
+
+bool E2eSession::OpenMenu(WindowId frame, KeySymbol key) {
+    if (!WaitForFocus(frame)) return false;
+    if (!WaitUntil([&] { return PopupWindows().empty(); })) return false;
+    KeyTap(key, {XK_Alt_L});
+    if (!WaitUntil([&] { return !PopupWindows().empty(); }, std::chrono::seconds(20))) {
+        SaveScreenshot("menu-failure.ppm");
+        return false;
+    }
+    return WaitForKeyboardGrab();
 }
 
 void E2eSession::Sync() { XSync(m_pDisplay, False); }

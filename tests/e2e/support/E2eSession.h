@@ -101,13 +101,17 @@ struct WindowRect {
 struct LaunchOptions {
     std::vector<std::string> args;  // after argv[0]
     // Set (or, with an empty value, unset) in the application's environment,
-    // on top of the runner's. DISPLAY and QT_QPA_PLATFORM are always set.
+    // on top of the runner's. DISPLAY (the private server) and
+    // QT_QPA_PLATFORM (xcb) are set unless given here.
     std::vector<std::pair<std::string, std::string>> env;
     // A fresh empty XDG_CONFIG_HOME for the run (ConfigHome()); false keeps
     // the runner's (or whatever env sets).
     bool bPrivateConfig = true;
     // The binary; empty takes $KESTROVA_BINARY.
     std::string binary;
+    // Signals the application starts with ignored, as nohup or a shell's
+    // background job would leave them; all others start with their default.
+    std::vector<int> ignoredSignals;
 };
 
 struct ExitResult {
@@ -171,9 +175,19 @@ public:
     // the application sets it itself, a moment after the window appears.
     // True once the focus is on window or inside it.
     bool WaitForFocus(WindowId window, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // The mapped pop-up windows (override-redirect children of the root, as
+    // menus and tooltips are), in stacking order.
+    std::vector<WindowId> PopupWindows();
     // True once some client holds the keyboard grab, as a pop-up menu does
     // while it takes keys; a menu that is drawn may not be listening yet.
     bool WaitForKeyboardGrab(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+    // Opens a menu of the top-level window frame with Alt+key and waits
+    // until its pop-up is mapped and takes the keyboard; false when it never
+    // does (a screenshot goes to menu-failure.ppm). A pop-up still mapped
+    // from the last menu must be gone first, or it would be taken for the
+    // new one.
+    bool OpenMenu(WindowId frame, KeySymbol key);
 
     // Real input through XTest; each call is flushed to the server before
     // it returns. Buttons: Button1 left, Button2 middle, Button3 right.
@@ -197,6 +211,11 @@ public:
     Rgb PixelAt(int x, int y);
     // The whole screen as a PPM file.
     bool SaveScreenshot(const std::string& path);
+
+    // Sends the application a signal; false when it is not running.
+    bool Signal(int nSignal);
+    // Ends the X server as a crash would, under the running application.
+    void KillServer();
 
     // Waits for the application to end; kills it (SIGKILL) at the timeout.
     ExitResult WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
