@@ -24,33 +24,33 @@ using e2e::Image;
 using e2e::Rgb;
 using e2e::WindowRect;
 
-// Pixels that differ between two captures of the same rectangle.
-int CountChanged(const Image& a, const Image& b) {
-    if (a.pixels.size() != b.pixels.size()) return -1;
-    int n = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] == b.pixels[i] ? 0 : 1;
-    return n;
-}
-
-// Mean x (root) of the pixels that differ; -1 when none do.
-double ChangedCentreX(const Image& a, const Image& b) {
-    double sum = 0;
-    int n = 0;
-    for (int y = 0; y < a.height; ++y) {
-        for (int x = 0; x < a.width; ++x) {
-            if (a.At(x, y) == b.At(x, y)) continue;
-            sum += a.x + x;
-            ++n;
-        }
-    }
-    return n ? sum / n : -1;
-}
-
 // Pixels of a light user-interface face, not the black of an undrawn window.
 int CountBright(const Image& image) {
     int n = 0;
     for (const Rgb& p : image.pixels) n += (p.r > 160 && p.g > 160 && p.b > 160) ? 1 : 0;
     return n;
+}
+
+// Pixels of text: the panes' ink, darker than their face, frames and grip.
+int CountInk(const Image& image) {
+    int n = 0;
+    for (const Rgb& p : image.pixels) n += (p.r < 96 && p.g < 96 && p.b < 96) ? 1 : 0;
+    return n;
+}
+
+// Mean x (root) of the ink; -1 when there is none.
+double InkCentreX(const Image& image) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const Rgb p = image.At(x, y);
+            if (p.r >= 96 || p.g >= 96 || p.b >= 96) continue;
+            sum += image.x + x;
+            ++n;
+        }
+    }
+    return n ? sum / n : -1;
 }
 
 // Types text key by key; letters, digits and the punctuation of a path.
@@ -156,17 +156,18 @@ TEST_F(MainFrameE2eTest, CaptionNamesTheUntitledDocumentThenTheApplication) {
 
 TEST_F(MainFrameE2eTest, MenusOpenFromTheBarWithTheMouseAndWithAltKeys) {
     const WindowRect f = m_session.Geometry(m_frame);
-    // Where the pop-ups drop: under the menu bar, over toolbar and view.
-    const auto below = [&] { return m_session.Capture(f.x, f.y + 24, 400, 120); };
-    // Settled first: the toolbar is drawn and two captures a moment apart agree.
+    // The toolbar is drawn before anything is asked of the bar.
     ASSERT_TRUE(m_session.WaitUntil([&] { return CountBright(m_session.Capture(f.x, f.y + 24, 200, 16)) > 1600; }));
-    Image closed = below();
-    ASSERT_TRUE(m_session.WaitUntil([&] {
-        const Image again = below();
-        const bool bSame = CountChanged(closed, again) == 0;
-        closed = again;
-        return bSame;
-    }));
+    // A pop-up is its own window, mapped while it is open, dropping under
+    // the menu bar over toolbar and view; it is open once it is drawn and
+    // takes the keyboard.
+    const auto shownPopup = [&] {
+        for (const e2e::WindowId popup : m_session.PopupWindows()) {
+            const WindowRect r = m_session.Geometry(popup);
+            if (r.y >= f.y + 16 && r.x < f.x + 400 && CountBright(m_session.Capture(r)) > 1000) return true;
+        }
+        return false;
+    };
     struct Row {
         const char* name;
         std::function<void()> open;
@@ -183,12 +184,13 @@ TEST_F(MainFrameE2eTest, MenusOpenFromTheBarWithTheMouseAndWithAltKeys) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        ASSERT_TRUE(m_session.WaitUntil([&] { return m_session.PopupWindows().empty(); })) << "the last pop-up stays";
         row.open();
-        EXPECT_TRUE(m_session.WaitUntil([&] { return CountChanged(closed, below()) > 1000; }, std::chrono::seconds(5)))
-            << "no pop-up over the view";
+        EXPECT_TRUE(m_session.WaitUntil(shownPopup, std::chrono::seconds(10))) << "no pop-up over the view";
+        EXPECT_TRUE(m_session.WaitForKeyboardGrab());
         m_session.KeyTap(XK_Escape);
         m_session.KeyTap(XK_Escape);
-        EXPECT_TRUE(m_session.WaitUntil([&] { return CountChanged(closed, below()) == 0; }, std::chrono::seconds(5)))
+        EXPECT_TRUE(m_session.WaitUntil([&] { return m_session.PopupWindows().empty(); }, std::chrono::seconds(10)))
             << "the pop-up stays";
     }
     EXPECT_TRUE(m_session.IsRunning());
@@ -224,17 +226,16 @@ TEST_F(MainFrameE2eTest, IndicatorsAreBlankWithLocksOffAndFollowEachLock) {
     // Scroll Lock sets no modifier in the server's default map.
     const std::string command = "xmodmap -display " + m_session.DisplayName() + " -e 'add mod3 = Scroll_Lock'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    // The lock keys go to the focused window, and the strip to compare with
-    // is the one the status bar has finished drawing: two captures a moment
-    // apart agree.
+    // The lock keys go to the focused window. Blank means no text in the
+    // strip once the status bar is drawn there (its light face fills most
+    // of it); a reference picture taken early could still change later
+    // under load, and then never match again.
     ASSERT_TRUE(m_session.WaitForFocus(m_frame));
-    Image off;
-    ASSERT_TRUE(m_session.WaitUntil([&] {
-        const Image first = IndicatorStrip();
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        off = IndicatorStrip();
-        return !off.Empty() && CountChanged(first, off) == 0;
-    }));
+    const auto blank = [&] {
+        const Image strip = IndicatorStrip();
+        return !strip.Empty() && CountBright(strip) > static_cast<int>(strip.pixels.size()) / 2 && CountInk(strip) == 0;
+    };
+    ASSERT_TRUE(m_session.WaitUntil(blank)) << "the indicators start blank";
     struct Row {
         const char* name;
         e2e::KeySymbol key;
@@ -244,14 +245,13 @@ TEST_F(MainFrameE2eTest, IndicatorsAreBlankWithLocksOffAndFollowEachLock) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         m_session.KeyTap(row.key);
-        EXPECT_TRUE(m_session.WaitUntil([&] { return CountChanged(off, IndicatorStrip()) > 10; }, std::chrono::seconds(5)))
+        EXPECT_TRUE(m_session.WaitUntil([&] { return CountInk(IndicatorStrip()) > 10; }, std::chrono::seconds(10)))
             << "the pane shows its text while the lock is on";
-        const double centre = ChangedCentreX(off, IndicatorStrip());
+        const double centre = InkCentreX(IndicatorStrip());
         EXPECT_GT(centre, lastCentre) << "CAP, NUM and SCRL stand left to right";
         lastCentre = centre;
         m_session.KeyTap(row.key);
-        EXPECT_TRUE(m_session.WaitUntil([&] { return CountChanged(off, IndicatorStrip()) == 0; }, std::chrono::seconds(5)))
-            << "blank again once the lock is off";
+        EXPECT_TRUE(m_session.WaitUntil(blank, std::chrono::seconds(10))) << "blank again once the lock is off";
     }
 }
 

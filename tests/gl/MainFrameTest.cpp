@@ -179,7 +179,20 @@ TEST_F(MainFrameTest, ToolbarHasTenItemsWithTheStripImagesInButtonOrder) {
     EXPECT_EQ(nSlot, 8);
 }
 
+// The toolkit shows a button's tip by itself once the pointer has rested on
+// it; on a slow machine that comes after the tip asked for below has been
+// hidden, and stays up for ten seconds. Only the tips asked for count.
+class AskedTipsOnly final : public QObject {
+public:
+    bool m_bAsking = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override { return pEvent->type() == QEvent::ToolTip && !m_bAsking; }
+};
+
 TEST_F(MainFrameTest, ButtonsShowTipsAndFlyByPromptsPrintShowsNeither) {
+    AskedTipsOnly tips;
+    qApp->installEventFilter(&tips);
     struct Row {
         const char* name;
         UINT nID;
@@ -205,7 +218,9 @@ TEST_F(MainFrameTest, ButtonsShowTipsAndFlyByPromptsPrintShowsNeither) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return Message() == row.prompt; }, 2000))
             << "message pane: " << Message() << ", expected: " << row.prompt;
         QHelpEvent help(QEvent::ToolTip, centre, pButton->mapToGlobal(centre));
+        tips.m_bAsking = true;
         QApplication::sendEvent(pButton, &help);
+        tips.m_bAsking = false;
         EXPECT_EQ(QToolTip::isVisible(), *row.tip != '\0');
         if (*row.tip != '\0') {
             EXPECT_EQ(QToolTip::text().toStdString(), row.tip);
