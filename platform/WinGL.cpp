@@ -1,5 +1,6 @@
 #include "WinGL.h"
 
+#include "SelectionWarmUp.h"
 #include "StartupProbe.h"
 #include "WindowHost.h"
 
@@ -69,6 +70,7 @@ BOOL SwapBuffers(HDC hDC) noexcept {
     platform::LogEvent(platform::testing::Event::SwapBuffers);
     pContext->swapBuffers(hDC->m_pSurface);
     platform::NoteFrameSwapped();
+    platform::NoteFrameShown(pContext, hDC->m_pSurface);
     return TRUE;
 }
 
@@ -101,6 +103,7 @@ BOOL wglMakeCurrent(HDC hDC, HGLRC hGLRC) noexcept {
 BOOL wglDeleteContext(HGLRC hGLRC) noexcept {
     if (hGLRC == nullptr) return FALSE;
     platform::LogEvent(platform::testing::Event::DeleteContext);
+    platform::ForgetContext(&hGLRC->context);
     // Deleting the current context leaves none current; its display lists go with it.
     delete hGLRC;
     return TRUE;
