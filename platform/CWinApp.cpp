@@ -6,6 +6,7 @@
 #include "CRecentFileList.h"
 #include "CWnd.h"
 #include "CommonDialogs.h"
+#include "DriverWarmUp.h"
 #include "Resources.h"
 #include "StartupProbe.h"
 #include "UiFont.h"
@@ -285,6 +286,8 @@ bool AfxWinInit(int argc, char** argv) {
     g_argc = argc;
     g_argv = argv;
     g_pQtApp = std::make_unique<QApplication>(g_argc, argv);
+    // The OpenGL driver loads while the fonts, the frame and its bars are made.
+    platform::BeginDriverWarmUp();
     SetUpLanguage(*g_pQtApp);
     return true;
 }
@@ -328,6 +331,7 @@ int AfxWinMain(int argc, char** argv) {
 void AfxWinTerm() {
     // The toolkit goes while the process is still whole, not among the
     // static destructors, whose order it cannot rely on.
+    platform::FinishDriverWarmUp();
     g_pTranslator.reset();
     g_pQtApp.reset();
 }

@@ -1,5 +1,6 @@
 #include "WinGL.h"
 
+#include "DriverWarmUp.h"
 #include "SelectionWarmUp.h"
 #include "StartupProbe.h"
 #include "WindowHost.h"
@@ -77,6 +78,7 @@ BOOL SwapBuffers(HDC hDC) noexcept {
 HGLRC wglCreateContext(HDC hDC) noexcept {
     if (platform::ShouldFail(platform::testing::Fault::CreateContext)) return nullptr;
     if (hDC == nullptr || hDC->m_pSurface == nullptr || hDC->m_nPixelFormat == 0) return nullptr;
+    platform::FinishDriverWarmUp();
     auto pRC = std::unique_ptr<HGLRC__>(new (std::nothrow) HGLRC__);
     if (!pRC) return nullptr;
     QSurfaceFormat format = hDC->m_pSurface->format();
@@ -95,7 +97,10 @@ BOOL wglMakeCurrent(HDC hDC, HGLRC hGLRC) noexcept {
     }
     if (platform::ShouldFail(platform::testing::Fault::MakeCurrent)) return FALSE;
     if (hDC == nullptr || hDC->m_pSurface == nullptr) return FALSE;
-    if (hDC->m_pSurface->handle() == nullptr) hDC->m_pSurface->create();
+    if (hDC->m_pSurface->handle() == nullptr) {
+        platform::FinishDriverWarmUp();
+        hDC->m_pSurface->create();
+    }
     platform::LogEvent(platform::testing::Event::MakeCurrent);
     return hGLRC->context.makeCurrent(hDC->m_pSurface) ? TRUE : FALSE;
 }
