@@ -286,6 +286,10 @@ bool AfxWinInit(int argc, char** argv) {
     g_argc = argc;
     g_argv = argv;
     g_pQtApp = std::make_unique<QApplication>(g_argc, argv);
+    // Named after the installed desktop entry (the build defines the id),
+    // so that shells find its name and icon for the windows: the Wayland
+    // app id and the X11 hints.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KESTROVA_APP_ID));
     // The OpenGL driver loads while the fonts, the frame and its bars are made.
     platform::BeginDriverWarmUp();
     SetUpLanguage(*g_pQtApp);
