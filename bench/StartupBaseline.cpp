@@ -4,7 +4,7 @@
 // of the recent-file entries from a settings file, the same four menus with
 // the same 13 items and 3 separators, the same 13 window-wide keyboard
 // shortcuts, 8 icon buttons cut from one strip and 2 separators on a
-// toolbar, a window icon in two sizes, four status-bar panes, and an OpenGL
+// toolbar, a window icon in six sizes, four status-bar panes, and an OpenGL
 // child window that draws a scene like kestrova's (three axes, a cube's 12
 // triangles, 18 lines and 8 points, depth-tested, orthographic) on
 // exposure, so the software renderer's own start-up cost is the same on
@@ -194,10 +194,11 @@ int main(int argc, char** argv) {
         pShortcut->setContext(Qt::WindowShortcut);
         QObject::connect(pShortcut, &QShortcut::activated, [&nTriggered] { ++nTriggered; });
     }
-    // A window icon in two sizes, and 8 toolbar buttons cut from one strip
-    // of 16 x 15 images, the background made transparent as kestrova does.
+    // A window icon in kestrova's six sizes, and 8 toolbar buttons cut from
+    // one strip of 16 x 15 images, the background made transparent as
+    // kestrova does.
     QIcon windowIcon;
-    for (int nSide : {16, 32}) {
+    for (int nSide : {16, 32, 48, 64, 128, 256}) {
         QImage image(nSide, nSide, QImage::Format_ARGB32);
         image.fill(qRgb(0, 128, 128));
         windowIcon.addPixmap(QPixmap::fromImage(image));
