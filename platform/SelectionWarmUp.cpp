@@ -81,12 +81,12 @@ bool WarmUp(QOpenGLContext* pContext, QWindow* pSurface) noexcept {
 
 void RunPending() noexcept {
     if (g_bHeld) return;
-    // Indexed: a context may be forgotten while another is warmed up.
-    for (std::size_t i = 0; i < g_entries.size(); ++i) {
-        if (g_entries[i].bDone) continue;
-        g_entries[i].bDone = true;
-        QOpenGLContext* pContext = g_entries[i].pContext;
-        if (pContext != nullptr && WarmUp(pContext, g_entries[i].pSurface)) LogEvent(testing::Event::SelectionWarmUp);
+    // A pass handles no events, so no entry comes or goes meanwhile.
+    for (Entry& entry : g_entries) {
+        if (entry.bDone) continue;
+        entry.bDone = true;
+        QOpenGLContext* pContext = entry.pContext;
+        if (pContext != nullptr && WarmUp(pContext, entry.pSurface)) LogEvent(testing::Event::SelectionWarmUp);
     }
 }
 
