@@ -75,8 +75,11 @@ void FrameWindow::Destroy() noexcept {
 
 bool FrameWindow::PaintIfPending() noexcept {
     // Lay out and paint the widgets now, then let each view paint what its
-    // exposure asked for.
+    // exposure asked for. The posted events may include this window's own
+    // deletion (a close handled while the caller waited for the screen).
+    const QPointer<FrameWindow> pGuard(this);
     QCoreApplication::sendPostedEvents();
+    if (pGuard.isNull()) return false;
     repaint();
     if (CFrameWnd* pFrame = FrameOf(m_pWnd)) {
         if (CView* pView = pFrame->GetActiveView(); pView && pView->GetSafeHwnd()) pView->GetSafeHwnd()->PaintIfPending();
