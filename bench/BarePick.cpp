@@ -1,12 +1,27 @@
 // A bare Xlib/GLX program with the same cube, names and selection pass as
-// the picking view, as the yardstick for bench/pick_compare.sh; and the
-// XTest driver that measures right click to highlighted pixel on screen.
+// the picking view, as the yardstick for bench/pick_compare.sh and
+// bench/startup_compare.sh; and the XTest driver that measures right click
+// to highlighted pixel on screen.
 //
-//   bare_pick select N        time N selection passes at the view centre
-//   bare_pick app             a window that picks on right release and redraws at once
-//   bare_pick latency NAME N  right-click N times alternately on the face and the
-//                             centre of the cube in the top-level window whose title
-//                             contains NAME, timing each until the pixel changes
+//   bare_pick select N              time N selection passes at the centre of an 800 x 600 view
+//   bare_pick app [WxH[+X+Y]]       a window of that client size (default 800x600+0+0) that
+//                                   picks on right release and redraws at once; with
+//                                   KESTROVA_FIRST_FRAME set it reports its first frame as
+//                                   kestrova does ("close": and then exits)
+//   bare_pick viewsize NAME         print "WxH R": the size of the view showing the cube in
+//                                   the top-level window whose title contains NAME, and the
+//                                   root x just right of that window
+//   bare_pick compare A B N         right-click N times in each of the windows titled like
+//                                   A and B, alternating A, B, A, B, ..., each click on the
+//                                   cube's face or centre in turn, timing each until its
+//                                   pixel shows the highlight; prints median, min and max
+//                                   of each and of the per-pair ratios B / A
+//   bare_pick first NAME N DELAY    once the cube shows in the window titled like NAME, wait
+//                                   DELAY ms, right-click once, then N more times; prints
+//                                   the first click's time and the later clicks' median
+//
+// In each window the clicks start on the face and then alternate with the
+// centre, so that every click changes what the screen shows.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <GL/glx.h>
@@ -14,18 +29,22 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <thread>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int WIDTH = 800;
-constexpr int HEIGHT = 600;
+// The view's client size, fixed at start-up.
+int g_nWidth = 800;
+int g_nHeight = 600;
 constexpr GLuint NAME_POINTS = 6912, NAME_LINES = 6913, NAME_TRIANGLES = 6914;
 
 constexpr GLfloat VERTICES[8][3] = {
@@ -101,7 +120,10 @@ void Scene() {
     glPopAttrib();
 }
 
-void Projection() { glOrtho(-40.0, 40.0, -30.0, 30.0, 0.1, 1000.0); }
+// The view's start projection: 10 pixels per world unit, centred.
+void Projection() {
+    glOrtho(-g_nWidth * 0.5 / 10.0, g_nWidth * 0.5 / 10.0, -g_nHeight * 0.5 / 10.0, g_nHeight * 0.5 / 10.0, 0.1, 1000.0);
+}
 
 int Pick(int x, int y) {
     GLint viewport[4];
@@ -114,7 +136,7 @@ int Pick(int x, int y) {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    gluPickMatrix(x, HEIGHT - y, 10.0, 10.0, viewport);
+    gluPickMatrix(x, g_nHeight - y, 10.0, 10.0, viewport);
     Projection();
     glMatrixMode(GL_MODELVIEW);
     Scene();
@@ -162,7 +184,21 @@ void CompileAxes() {
     glEndList();
 }
 
-void Frame(Display* pDisplay, Window window) {
+// As kestrova does with KESTROVA_FIRST_FRAME set: "first-frame <CLOCK_REALTIME ns>" at the first swap.
+bool ReportFirstFrame() {
+    static bool s_bSeen = false;
+    const char* pszMode = std::getenv("KESTROVA_FIRST_FRAME");
+    if (s_bSeen || pszMode == nullptr || *pszMode == '\0') return false;
+    s_bSeen = true;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::printf("first-frame %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fflush(stdout);
+    return std::strcmp(pszMode, "close") == 0;
+}
+
+// Draws and shows a frame; true when the run is to end after it.
+bool Frame(Display* pDisplay, Window window) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glCallList(g_nAxesList);
     glPushMatrix();
@@ -170,6 +206,7 @@ void Frame(Display* pDisplay, Window window) {
     glPopMatrix();
     glFinish();
     glXSwapBuffers(pDisplay, window);
+    return ReportFirstFrame();
 }
 
 struct GlWindow {
@@ -178,7 +215,7 @@ struct GlWindow {
     GLXContext context = nullptr;
 };
 
-bool OpenGlWindow(GlWindow& w) {
+bool OpenGlWindow(GlWindow& w, int x = 0, int y = 0) {
     w.pDisplay = XOpenDisplay(nullptr);
     if (w.pDisplay == nullptr) return false;
     int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
@@ -189,8 +226,8 @@ bool OpenGlWindow(GlWindow& w) {
     XSetWindowAttributes swa{};
     swa.colormap = XCreateColormap(w.pDisplay, root, pVisual->visual, AllocNone);
     swa.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
-    w.window = XCreateWindow(w.pDisplay, root, 0, 0, WIDTH, HEIGHT, 0, pVisual->depth, InputOutput, pVisual->visual,
-                             CWColormap | CWEventMask, &swa);
+    w.window = XCreateWindow(w.pDisplay, root, x, y, g_nWidth, g_nHeight, 0, pVisual->depth, InputOutput,
+                             pVisual->visual, CWColormap | CWEventMask, &swa);
     XStoreName(w.pDisplay, w.window, "bare_pick");
     XMapWindow(w.pDisplay, w.window);
     for (;;) {
@@ -204,7 +241,7 @@ bool OpenGlWindow(GlWindow& w) {
     glClearColor(0, 0, 0, 0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glViewport(0, 0, WIDTH, HEIGHT);
+    glViewport(0, 0, g_nWidth, g_nHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     Projection();
@@ -227,15 +264,23 @@ int RunSelect(int n) {
     return 0;
 }
 
-int RunApp() {
+int RunApp(const char* pszGeometry) {
+    int x = 0, y = 0;
+    if (pszGeometry != nullptr &&
+        std::sscanf(pszGeometry, "%dx%d+%d+%d", &g_nWidth, &g_nHeight, &x, &y) < 2) {
+        std::fprintf(stderr, "bare_pick: geometry is WxH or WxH+X+Y\n");
+        return 2;
+    }
     GlWindow w;
-    if (!OpenGlWindow(w)) return 1;
+    if (!OpenGlWindow(w, x, y)) return 1;
     for (;;) {
         XEvent e;
         XNextEvent(w.pDisplay, &e);
-        if (e.type == Expose && e.xexpose.count == 0) Frame(w.pDisplay, w.window);
+        bool bEnd = false;
+        if (e.type == Expose && e.xexpose.count == 0) bEnd = Frame(w.pDisplay, w.window);
         if (e.type == ButtonRelease && e.xbutton.button == Button3 && Pick(e.xbutton.x, e.xbutton.y) > 0)
-            Frame(w.pDisplay, w.window);
+            bEnd = Frame(w.pDisplay, w.window);
+        if (bEnd) return 0;
     }
 }
 
@@ -270,31 +315,34 @@ Rgb PixelAt(Display* pDisplay, int x, int y) {
 
 bool Near(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3; }
 
-int RunLatency(const char* pName, int n) {
-    Display* pDisplay = XOpenDisplay(nullptr);
-    if (pDisplay == nullptr) return 1;
-    int ev, er, major, minor;
-    if (!XTestQueryExtension(pDisplay, &ev, &er, &major, &minor)) return 1;
-    const Window root = DefaultRootWindow(pDisplay);
-    Window window = 0;
-    for (int i = 0; i < 200 && window == 0; ++i) {
-        window = FindWindow(pDisplay, root, pName);
-        if (window == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (window == 0) {
-        std::fprintf(stderr, "bare_pick: no window titled like %s\n", pName);
-        return 1;
-    }
-    XWindowAttributes wa;
-    XGetWindowAttributes(pDisplay, window, &wa);
-    int ox = 0, oy = 0;
-    Window child;
-    XTranslateCoordinates(pDisplay, window, root, 0, 0, &ox, &oy, &child);
+constexpr Rgb OLIVE{128, 128, 0}, YELLOW{255, 255, 0}, CYAN{0, 255, 255};
 
-    // The cube's front face: the bounding box of its plain face colour.
-    constexpr Rgb OLIVE{128, 128, 0}, YELLOW{255, 255, 0}, CYAN{0, 255, 255};
-    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
-    for (int attempt = 0; attempt < 100 && x1 < 0; ++attempt) {
+// The cube in the top-level window titled like pName, as found on screen.
+struct Target {
+    Window top = 0;
+    int cx = 0, cy = 0;  // root pixels: the view centre (the front face's diagonal)
+    int fx = 0, fy = 0;  // inside the lower right front triangle
+    int nClicks = 0;
+};
+
+// Waits (at most 10 s) for the window and the plain face colour in it.
+bool FindTarget(Display* pDisplay, const char* pName, Target& t) {
+    const Window root = DefaultRootWindow(pDisplay);
+    for (int i = 0; i < 200 && t.top == 0; ++i) {
+        t.top = FindWindow(pDisplay, root, pName);
+        if (t.top == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (t.top == 0) {
+        std::fprintf(stderr, "bare_pick: no window titled like %s\n", pName);
+        return false;
+    }
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, ox = 0, oy = 0;
+    for (int attempt = 0; attempt < 200 && x1 < 0; ++attempt) {
+        XWindowAttributes wa;
+        Window child;
+        if (!XGetWindowAttributes(pDisplay, t.top, &wa) ||
+            !XTranslateCoordinates(pDisplay, t.top, root, 0, 0, &ox, &oy, &child))
+            return false;
         XImage* pImage = XGetImage(pDisplay, root, ox, oy, wa.width, wa.height, AllPlanes, ZPixmap);
         for (int y = 0; pImage && y < wa.height; ++y)
             for (int x = 0; x < wa.width; ++x) {
@@ -302,41 +350,131 @@ int RunLatency(const char* pName, int n) {
                 const Rgb c{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
                             static_cast<int>(p & 0xFF)};
                 if (!Near(c, OLIVE)) continue;
-                if (x < x0) x0 = x;
-                if (y < y0) y0 = y;
-                if (x > x1) x1 = x;
-                if (y > y1) y1 = y;
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
             }
         if (pImage) XDestroyImage(pImage);
         if (x1 < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (x1 < 0) {
-        std::fprintf(stderr, "bare_pick: no cube on screen\n");
-        return 1;
+        std::fprintf(stderr, "bare_pick: no cube on screen in %s\n", pName);
+        return false;
     }
-    const int cx = ox + (x0 + x1 + 1) / 2, cy = oy + (y0 + y1 + 1) / 2;
-    const int fx = cx + 30, fy = cy + 10;  // inside the lower right front triangle
+    t.cx = ox + (x0 + x1 + 1) / 2;
+    t.cy = oy + (y0 + y1 + 1) / 2;
+    t.fx = t.cx + 30;
+    t.fy = t.cy + 10;
+    return true;
+}
 
-    double total = 0.0;
-    for (int i = 0; i < n; ++i) {
-        const bool bFace = i % 2 == 0;
-        const int x = bFace ? fx : cx, y = bFace ? fy : cy;
-        const Rgb want = bFace ? YELLOW : CYAN;
-        XTestFakeMotionEvent(pDisplay, -1, x, y, CurrentTime);
-        XTestFakeButtonEvent(pDisplay, 3, True, CurrentTime);
-        XSync(pDisplay, False);
-        const Clock::time_point start = Clock::now();
-        XTestFakeButtonEvent(pDisplay, 3, False, CurrentTime);
-        XFlush(pDisplay);
-        bool bSeen = false;
-        while (!bSeen && Clock::now() - start < std::chrono::seconds(5)) bSeen = Near(PixelAt(pDisplay, x, y), want);
-        if (!bSeen) {
-            std::fprintf(stderr, "bare_pick: click %d never showed its highlight\n", i);
-            return 1;
-        }
-        total += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+// One right click on t, face and centre in turn: milliseconds from the
+// release to the highlight on screen, or a negative value when it never shows.
+double Click(Display* pDisplay, Target& t) {
+    const bool bFace = t.nClicks++ % 2 == 0;
+    const int x = bFace ? t.fx : t.cx, y = bFace ? t.fy : t.cy;
+    const Rgb want = bFace ? YELLOW : CYAN;
+    XTestFakeMotionEvent(pDisplay, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(pDisplay, 3, True, CurrentTime);
+    XSync(pDisplay, False);
+    const Clock::time_point start = Clock::now();
+    XTestFakeButtonEvent(pDisplay, 3, False, CurrentTime);
+    XFlush(pDisplay);
+    while (Clock::now() - start < std::chrono::seconds(5)) {
+        if (Near(PixelAt(pDisplay, x, y), want)) return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
-    std::printf("click_to_frame_ms %.3f\n", total / n);
+    std::fprintf(stderr, "bare_pick: click %d never showed its highlight\n", t.nClicks);
+    return -1.0;
+}
+
+struct Stats {
+    double median, min, max;
+};
+
+Stats StatsOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+    return {median, v.front(), v.back()};
+}
+
+void Print(const char* pszWhat, const char* pszName, const Stats& s) {
+    std::printf("%s %s median %.3f min %.3f max %.3f\n", pszWhat, pszName, s.median, s.min, s.max);
+}
+
+Display* OpenDriver() {
+    Display* pDisplay = XOpenDisplay(nullptr);
+    int ev, er, major, minor;
+    if (pDisplay == nullptr || !XTestQueryExtension(pDisplay, &ev, &er, &major, &minor)) {
+        std::fprintf(stderr, "bare_pick: no display with XTest\n");
+        return nullptr;
+    }
+    return pDisplay;
+}
+
+int RunViewSize(const char* pName) {
+    Display* pDisplay = OpenDriver();
+    Target t;
+    if (pDisplay == nullptr || !FindTarget(pDisplay, pName, t)) return 1;
+    // The deepest window under the cube's centre is the one the view draws in.
+    Window w = DefaultRootWindow(pDisplay);
+    for (;;) {
+        int x, y;
+        Window child = 0;
+        if (!XTranslateCoordinates(pDisplay, DefaultRootWindow(pDisplay), w, t.cx, t.cy, &x, &y, &child) ||
+            child == 0)
+            break;
+        w = child;
+    }
+    XWindowAttributes wa, top;
+    int nTopX = 0, nTopY = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes(pDisplay, w, &wa) || !XGetWindowAttributes(pDisplay, t.top, &top) ||
+        !XTranslateCoordinates(pDisplay, t.top, DefaultRootWindow(pDisplay), 0, 0, &nTopX, &nTopY, &child))
+        return 1;
+    std::printf("%dx%d %d\n", wa.width, wa.height, nTopX + top.width);
+    return 0;
+}
+
+int RunCompare(const char* pA, const char* pB, int n) {
+    Display* pDisplay = OpenDriver();
+    Target a, b;
+    if (pDisplay == nullptr || !FindTarget(pDisplay, pA, a) || !FindTarget(pDisplay, pB, b)) return 1;
+    // A few unmeasured clicks each, so neither pays for a first use.
+    for (int i = 0; i < 4; ++i) {
+        if (Click(pDisplay, a) < 0 || Click(pDisplay, b) < 0) return 1;
+    }
+    std::vector<double> ta, tb, ratios;
+    for (int i = 0; i < n; ++i) {
+        const double fa = Click(pDisplay, a);
+        const double fb = Click(pDisplay, b);
+        if (fa < 0 || fb < 0) return 1;
+        ta.push_back(fa);
+        tb.push_back(fb);
+        ratios.push_back(fb / fa);
+    }
+    Print("click_ms", pA, StatsOf(ta));
+    Print("click_ms", pB, StatsOf(tb));
+    Print("ratio", "B/A", StatsOf(ratios));
+    return 0;
+}
+
+int RunFirst(const char* pName, int n, int nDelayMs) {
+    Display* pDisplay = OpenDriver();
+    Target t;
+    if (pDisplay == nullptr || !FindTarget(pDisplay, pName, t)) return 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(nDelayMs));
+    const double fFirst = Click(pDisplay, t);
+    if (fFirst < 0) return 1;
+    std::vector<double> later;
+    for (int i = 0; i < n; ++i) {
+        const double f = Click(pDisplay, t);
+        if (f < 0) return 1;
+        later.push_back(f);
+    }
+    std::printf("first_ms %.3f\n", fFirst);
+    Print("later_ms", pName, StatsOf(later));
     return 0;
 }
 
@@ -344,8 +482,13 @@ int RunLatency(const char* pName, int n) {
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "select") == 0) return RunSelect(std::atoi(argv[2]));
-    if (argc >= 2 && std::strcmp(argv[1], "app") == 0) return RunApp();
-    if (argc >= 4 && std::strcmp(argv[1], "latency") == 0) return RunLatency(argv[2], std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: bare_pick select N | app | latency NAME N\n");
+    if (argc >= 2 && std::strcmp(argv[1], "app") == 0) return RunApp(argc >= 3 ? argv[2] : nullptr);
+    if (argc >= 3 && std::strcmp(argv[1], "viewsize") == 0) return RunViewSize(argv[2]);
+    if (argc >= 5 && std::strcmp(argv[1], "compare") == 0 && std::atoi(argv[4]) > 0)
+        return RunCompare(argv[2], argv[3], std::atoi(argv[4]));
+    if (argc >= 5 && std::strcmp(argv[1], "first") == 0 && std::atoi(argv[3]) > 0)
+        return RunFirst(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    std::fprintf(stderr,
+                 "usage: bare_pick select N | app [WxH[+X+Y]] | viewsize NAME | compare A B N | first NAME N DELAY_MS\n");
     return 2;
 }

@@ -1,21 +1,35 @@
 #!/bin/sh
-# Start-up of kestrova against a bare Qt window (bench/StartupBaseline.cpp:
-# menu bar, toolbar, status bar, OpenGL child window) under a private Xvfb.
-# Two baselines: "scene" draws a scene like kestrova's, so the software
-# renderer's start-up (shader compilation, LLVM pages) is on both sides and
-# the ratio is the application shell's; "clear" only clears the window.
+# Start-up of kestrova against three yardsticks, under a private Xvfb:
+#  - "scene": a bare Qt main window (bench/StartupBaseline.cpp) doing the
+#    same interface work as kestrova (the same menus with their shortcuts,
+#    the same icon buttons and status panes, a translator, a settings read)
+#    around an OpenGL child that draws a scene like kestrova's: the
+#    toolkit's floor;
+#  - "clear": the same window whose OpenGL child only clears;
+#  - "glx": the bare Xlib/GLX program of bench/BarePick.cpp drawing the
+#    same scene, with no toolkit at all: the physical floor.
 #
-#   bench/startup_compare.sh [BUILD_DIR] [RUNS]
+#   bench/startup_compare.sh [BUILD_DIR] [ROUNDS] [IR_RUNS] [IDLE_RUNS]
 #
-# Figures, each as kestrova, baseline and their ratio or difference:
-#  - time from launch to the first frame shown (median of RUNS launches,
-#    alternating the two programs). Both print "first-frame <ns>" at their
-#    first SwapBuffers when KESTROVA_FIRST_FRAME is set (goal: ratio <= 1.15);
+# Defaults: build 21 3 3 (IR_RUNS 0 skips the instruction counts). KESTROVA_APP names another kestrova binary to
+# measure (an older build, say) with the same yardsticks. Figures:
+#  - exec to first frame shown, in ms: ROUNDS rounds, each running the four
+#    programs once in turn after one unmeasured run of each (warm caches);
+#    each program's median [min..max], and the median [min..max] of the
+#    per-round ratios kestrova / yardstick. Every program prints
+#    "first-frame <ns>" at its first buffer swap (KESTROVA_FIRST_FRAME).
+#    Goal: kestrova / scene <= 0.8;
+#  - resident memory one second after the first frame (KiB) and CPU used in
+#    the 5 seconds after that (clock ticks): the median and the largest of
+#    IDLE_RUNS runs each. Goal: idle ticks 0, memory as before;
 #  - instructions of a whole run to the first frame and a clean exit, under
-#    valgrind --tool=callgrind (same goal);
-#  - resident memory one second after the first frame (goal: at most
-#    baseline + 10 MiB);
-#  - CPU time used while idle for 5 seconds after that (goal: none).
+#    valgrind --tool=callgrind: IR_RUNS runs each, in turn, with a fixed
+#    number of rasteriser threads (LP_NUM_THREADS, default 4) and a shader
+#    cache warmed by one unmeasured run of each under callgrind (its CPU
+#    model differs from the real one, and so do the cached shaders); the
+#    median [min..max] of each, and ratios of the medians.
+# All programs share one private configuration and one private shader
+# cache, so no earlier run elsewhere changes what they find.
 set -eu
 
 # Everything runs on an X server of its own.
@@ -24,10 +38,13 @@ if [ -z "${KESTROVA_ON_PRIVATE_XVFB:-}" ]; then
 fi
 
 BUILD=${1:-build}
-RUNS=${2:-15}
-APP="$BUILD/app/kestrova"
+ROUNDS=${2:-21}
+IR_RUNS=${3:-3}
+IDLE_RUNS=${4:-3}
+APP=${KESTROVA_APP:-$BUILD/app/kestrova}
 BASE="$BUILD/bench/startup_baseline"
-for f in "$APP" "$BASE"; do
+GLX="$BUILD/bench/bare_pick"
+for f in "$APP" "$BASE" "$GLX"; do
     [ -x "$f" ] || { echo "startup_compare: $f is not built" >&2; exit 1; }
 done
 
@@ -38,46 +55,63 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT INT TERM
-# A private, empty configuration: the settings file is the same every run.
-export XDG_CONFIG_HOME="$WORK/config"
-export XDG_RUNTIME_DIR="$WORK/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+export HOME="$WORK" XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" XDG_CACHE_HOME="$WORK/cache"
+export MESA_SHADER_CACHE_DIR="$WORK/cache/mesa"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$MESA_SHADER_CACHE_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# Becomes one of the programs, by its name: run it in a subshell or in the
+# background, where its process id is then the program's own.
+exec_program() {
+    case $1 in
+        kestrova) exec "$APP" ;;
+        scene) exec "$BASE" ;;
+        clear) exec "$BASE" --clear ;;
+        glx) exec "$GLX" app ;;
+    esac
+}
+PROGRAMS="kestrova scene clear glx"
 
-# Milliseconds from launch to the first frame of one run that then closes.
-# $1 the program, $2 an optional argument.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# "median [min..max]" of the numbers on standard input, with DIGITS decimals.
+summary() {
+    sort -n | awk -v d="${1:-1}" '{ v[NR] = $1 }
+        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+              f = "%." d "f [%." d "f..%." d "f]"; printf f, m, v[1], v[NR] }'
+}
+
+# Milliseconds from launch to the first frame of one run that then ends.
 time_to_first_frame() {
     start=$(date +%s%N)
-    KESTROVA_FIRST_FRAME=close "$1" ${2:+"$2"} >"$WORK/out" 2>/dev/null </dev/null
+    (KESTROVA_FIRST_FRAME=close exec_program "$1") >"$WORK/out" 2>/dev/null </dev/null || true
     frame=$(awk '/^first-frame / { print $2; exit }' "$WORK/out")
     [ -n "$frame" ] || { echo "startup_compare: $1 showed no frame" >&2; exit 1; }
     awk -v a="$start" -v b="$frame" 'BEGIN { printf "%.3f\n", (b - a) / 1e6 }'
 }
 
-# One warm-up run each, so all start with the same caches.
-time_to_first_frame "$APP" >/dev/null
-time_to_first_frame "$BASE" >/dev/null
-: >"$WORK/app.ms"
-: >"$WORK/scene.ms"
-: >"$WORK/clear.ms"
+for p in $PROGRAMS; do time_to_first_frame "$p" >/dev/null; done
+: >"$WORK/rounds"
 i=0
-while [ "$i" -lt "$RUNS" ]; do
-    time_to_first_frame "$APP" >>"$WORK/app.ms"
-    time_to_first_frame "$BASE" >>"$WORK/scene.ms"
-    time_to_first_frame "$BASE" --clear >>"$WORK/clear.ms"
+while [ "$i" -lt "$ROUNDS" ]; do
+    line=
+    for p in $PROGRAMS; do line="$line $(time_to_first_frame "$p")"; done
+    echo "$line" >>"$WORK/rounds"
     i=$((i + 1))
 done
-APP_MS=$(median <"$WORK/app.ms")
-SCENE_MS=$(median <"$WORK/scene.ms")
-CLEAR_MS=$(median <"$WORK/clear.ms")
-echo "first frame (median of $RUNS, ms): kestrova $APP_MS  scene $SCENE_MS (ratio $(ratio "$APP_MS" "$SCENE_MS"))  clear $CLEAR_MS (ratio $(ratio "$APP_MS" "$CLEAR_MS"))  goal <= 1.15"
+echo "exec to first frame ($ROUNDS rounds, ms):"
+n=1
+for p in $PROGRAMS; do
+    printf "  %-9s %s" "$p" "$(awk -v k="$n" '{ print $k }' "$WORK/rounds" | summary 1)"
+    [ "$n" -gt 1 ] && printf "   kestrova / %s per round %s" "$p" "$(awk -v k="$n" '{ print $1 / $k }' "$WORK/rounds" | summary 3)"
+    echo
+    n=$((n + 1))
+done
+echo "  goal: kestrova / scene <= 0.8"
 
 # Resident memory after start-up and CPU while idle.
 idle_figures() {
-    KESTROVA_FIRST_FRAME=print "$1" ${2:+"$2"} >"$WORK/out" 2>/dev/null </dev/null &
+    KESTROVA_FIRST_FRAME=print exec_program "$1" >"$WORK/out" 2>/dev/null </dev/null &
     CHILD_PID=$!
     for _ in $(seq 200); do
         grep -q '^first-frame ' "$WORK/out" 2>/dev/null && break
@@ -94,34 +128,62 @@ idle_figures() {
     CHILD_PID=
     echo "$rss $((t1 - t0))"
 }
-set -- $(idle_figures "$APP")
-APP_RSS=$1
-APP_IDLE=$2
-set -- $(idle_figures "$BASE")
-SCENE_RSS=$1
-SCENE_IDLE=$2
-set -- $(idle_figures "$BASE" --clear)
-CLEAR_RSS=$1
-CLEAR_IDLE=$2
-TICK=$(getconf CLK_TCK)
-echo "resident after start-up (KiB): kestrova $APP_RSS  scene $SCENE_RSS (+$((APP_RSS - SCENE_RSS)))  clear $CLEAR_RSS (+$((APP_RSS - CLEAR_RSS)))  goal <= +10240"
-echo "CPU while idle 5 s (1/$TICK s ticks): kestrova $APP_IDLE  scene $SCENE_IDLE  clear $CLEAR_IDLE  goal 0"
+: >"$WORK/idle"
+i=0
+while [ "$i" -lt "$IDLE_RUNS" ]; do
+    for p in $PROGRAMS; do echo "$p $(idle_figures "$p")" >>"$WORK/idle"; done
+    i=$((i + 1))
+done
+echo "resident 1 s after the first frame (KiB) and CPU in the 5 s after ($(getconf CLK_TCK) ticks/s), median and max of $IDLE_RUNS:"
+for p in $PROGRAMS; do
+    rss=$(awk -v p="$p" '$1 == p { print $2 }' "$WORK/idle" | median)
+    rss_max=$(awk -v p="$p" '$1 == p { print $2 }' "$WORK/idle" | sort -n | tail -n1)
+    ticks=$(awk -v p="$p" '$1 == p { print $3 }' "$WORK/idle" | median)
+    ticks_max=$(awk -v p="$p" '$1 == p { print $3 }' "$WORK/idle" | sort -n | tail -n1)
+    printf "  %-9s resident %s (max %s)  idle ticks %s (max %s)\n" "$p" "$rss" "$rss_max" "$ticks" "$ticks_max"
+done
+echo "  goal: kestrova idle ticks 0"
 
 # Whole-process instruction counts, launch to exit.
-if command -v valgrind >/dev/null 2>&1; then
-    instructions() {
-        KESTROVA_FIRST_FRAME=close LIBGL_ALWAYS_SOFTWARE=1 valgrind --tool=callgrind \
-            --callgrind-out-file="$WORK/callgrind.out" "$1" ${2:+"$2"} >"$WORK/out" 2>"$WORK/valgrind.log" </dev/null || true
-        awk '/^(summary|totals):/ { print $2; exit }' "$WORK/callgrind.out"
-    }
-    APP_IR=$(instructions "$APP")
-    SCENE_IR=$(instructions "$BASE")
-    CLEAR_IR=$(instructions "$BASE" --clear)
-    if [ -n "$APP_IR" ] && [ -n "$SCENE_IR" ] && [ -n "$CLEAR_IR" ]; then
-        echo "instructions, launch to exit: kestrova $APP_IR  scene $SCENE_IR (ratio $(ratio "$APP_IR" "$SCENE_IR"))  clear $CLEAR_IR (ratio $(ratio "$APP_IR" "$CLEAR_IR"))  goal <= 1.15"
-    else
-        echo "startup_compare: no callgrind totals" >&2
-    fi
-else
+[ "$IR_RUNS" -gt 0 ] || exit 0
+if ! command -v valgrind >/dev/null 2>&1; then
     echo "instructions: valgrind not installed, skipped"
+    exit 0
 fi
+export LP_NUM_THREADS="${LP_NUM_THREADS:-4}"
+# valgrind runs the program itself, not a shell function.
+program_command() {
+    case $1 in
+        kestrova) echo "$APP" ;;
+        scene) echo "$BASE" ;;
+        clear) echo "$BASE --clear" ;;
+        glx) echo "$GLX app" ;;
+    esac
+}
+instructions() {
+    rm -f "$WORK/callgrind.out"
+    # shellcheck disable=SC2046  # the command splits into program and argument
+    KESTROVA_FIRST_FRAME=close LIBGL_ALWAYS_SOFTWARE=1 valgrind --tool=callgrind \
+        --callgrind-out-file="$WORK/callgrind.out" $(program_command "$1") >"$WORK/out" 2>"$WORK/valgrind.log" </dev/null || true
+    awk '/^(summary|totals):/ { print $2; exit }' "$WORK/callgrind.out" 2>/dev/null
+}
+for p in $PROGRAMS; do instructions "$p" >/dev/null; done
+: >"$WORK/ir"
+i=0
+while [ "$i" -lt "$IR_RUNS" ]; do
+    for p in $PROGRAMS; do
+        ir=$(instructions "$p")
+        [ -n "$ir" ] || { echo "startup_compare: no callgrind totals for $p" >&2; exit 1; }
+        echo "$p $ir" >>"$WORK/ir"
+    done
+    i=$((i + 1))
+done
+echo "instructions, launch to exit ($IR_RUNS runs each, LP_NUM_THREADS=$LP_NUM_THREADS, warm shader cache):"
+APP_IR=$(awk '$1 == "kestrova" { print $2 }' "$WORK/ir" | median)
+for p in $PROGRAMS; do
+    ir=$(awk -v p="$p" '$1 == p { print $2 }' "$WORK/ir" | median)
+    printf "  %-9s %s" "$p" "$(awk -v p="$p" '$1 == p { print $2 }' "$WORK/ir" | summary 0)"
+    [ "$p" != kestrova ] && printf "   kestrova / %s %s" "$p" "$(ratio "$APP_IR" "$ir")"
+    echo
+done
+echo "  goal: kestrova / scene <= 1.0"

@@ -6,6 +6,7 @@
 #include "CRecentFileList.h"
 #include "CWnd.h"
 #include "CommonDialogs.h"
+#include "DriverWarmUp.h"
 #include "ExitSignals.h"
 #include "Resources.h"
 #include "SettingsStore.h"
@@ -254,6 +255,8 @@ bool AfxWinInit(int argc, char** argv) {
     // so that shells find its name and icon for the windows: the Wayland
     // app id and the X11 hints.
     QGuiApplication::setDesktopFileName(QStringLiteral(KESTROVA_APP_ID));
+    // The OpenGL driver loads while the fonts, the frame and its bars are made.
+    platform::BeginDriverWarmUp();
     SetUpLanguage(*g_pQtApp);
     return true;
 }
@@ -314,6 +317,7 @@ int AfxWinMain(int argc, char** argv) {
 void AfxWinTerm() {
     // The toolkit goes while the process is still whole, not among the
     // static destructors, whose order it cannot rely on.
+    platform::FinishDriverWarmUp();
     g_pTranslator.reset();
     g_pQtApp.reset();
 }

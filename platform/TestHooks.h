@@ -33,6 +33,7 @@ enum class Event {
     DefaultProcessing,
     MessageBox,  // a framework error message (shown or suppressed)
     FileDialog,  // a file dialog was asked for (shown, answered or suppressed)
+    SelectionWarmUp,  // a context's selection mode was made ready after its first frame
 };
 
 struct LoggedEvent {
@@ -50,6 +51,10 @@ int CountEvents(Event event, UINT nMessage = 0) noexcept;
 // an empty answer is a cancel.
 void QueueFileDialogAnswer(const char* lpszPath);
 void ClearFileDialogAnswers() noexcept;
+
+// While held, the selection-mode warm-up that follows each context's first
+// frame waits; released, it runs at the next idle moment.
+void HoldSelectionWarmUps(bool bHold) noexcept;
 
 // Processes pending window-system and posted events, as the message loop would.
 void PumpEvents() noexcept;

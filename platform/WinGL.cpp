@@ -1,5 +1,7 @@
 #include "WinGL.h"
 
+#include "DriverWarmUp.h"
+#include "SelectionWarmUp.h"
 #include "StartupProbe.h"
 #include "WindowHost.h"
 
@@ -69,12 +71,14 @@ BOOL SwapBuffers(HDC hDC) noexcept {
     platform::LogEvent(platform::testing::Event::SwapBuffers);
     pContext->swapBuffers(hDC->m_pSurface);
     platform::NoteFrameSwapped();
+    platform::NoteFrameShown(pContext, hDC->m_pSurface);
     return TRUE;
 }
 
 HGLRC wglCreateContext(HDC hDC) noexcept {
     if (platform::ShouldFail(platform::testing::Fault::CreateContext)) return nullptr;
     if (hDC == nullptr || hDC->m_pSurface == nullptr || hDC->m_nPixelFormat == 0) return nullptr;
+    platform::FinishDriverWarmUp();
     auto pRC = std::unique_ptr<HGLRC__>(new (std::nothrow) HGLRC__);
     if (!pRC) return nullptr;
     QSurfaceFormat format = hDC->m_pSurface->format();
@@ -93,7 +97,10 @@ BOOL wglMakeCurrent(HDC hDC, HGLRC hGLRC) noexcept {
     }
     if (platform::ShouldFail(platform::testing::Fault::MakeCurrent)) return FALSE;
     if (hDC == nullptr || hDC->m_pSurface == nullptr) return FALSE;
-    if (hDC->m_pSurface->handle() == nullptr) hDC->m_pSurface->create();
+    if (hDC->m_pSurface->handle() == nullptr) {
+        platform::FinishDriverWarmUp();
+        hDC->m_pSurface->create();
+    }
     platform::LogEvent(platform::testing::Event::MakeCurrent);
     return hGLRC->context.makeCurrent(hDC->m_pSurface) ? TRUE : FALSE;
 }
@@ -101,6 +108,7 @@ BOOL wglMakeCurrent(HDC hDC, HGLRC hGLRC) noexcept {
 BOOL wglDeleteContext(HGLRC hGLRC) noexcept {
     if (hGLRC == nullptr) return FALSE;
     platform::LogEvent(platform::testing::Event::DeleteContext);
+    platform::ForgetContext(&hGLRC->context);
     // Deleting the current context leaves none current; its display lists go with it.
     delete hGLRC;
     return TRUE;

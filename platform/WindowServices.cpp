@@ -2,6 +2,7 @@
 #include "WinUser.h"
 
 #include "CWnd.h"
+#include "DriverWarmUp.h"
 #include "WindowHost.h"
 
 #include <QCoreApplication>
@@ -131,6 +132,8 @@ BOOL UpdateWindow(HWND hWnd) noexcept {
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow) noexcept {
     if (hWnd == nullptr) return FALSE;
+    // Showing creates the native windows, an OpenGL view's among them.
+    platform::FinishDriverWarmUp();
     const bool bShow = nCmdShow != SW_HIDE;
     if (QWidget* pWidget = hWnd->Widget(); pWidget != nullptr && pWidget->isWindow()) {
         pWidget->setVisible(bShow);

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs a command on an X server of its own (Xvfb, one 1280 x 1024 x 24
-# screen; -displayfd picks a free display), with DISPLAY set and
+# screen, or $KESTROVA_XVFB_SCREEN as WxHxD; -displayfd picks a free display), with DISPLAY set and
 # KESTROVA_ON_PRIVATE_XVFB=1 so that a script can tell it already runs
 # there. Windows of commands run side by side never overlap (an overlap
 # exposes windows and adds paints), and nothing is ever drawn on a display
@@ -17,7 +17,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${KESTROVA_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 i=0
 while [ ! -s "$dir/display" ]; do

@@ -1,9 +1,14 @@
 // The application starts on its own X server and its view shows the red x
 // axis and the green y axis from the view's centre; closing the main window
-// ends the process cleanly.
+// ends the process cleanly. The main window looks the same whether the
+// OpenGL driver was set up early, beside the toolkit's start-up, or only by
+// the first window.
 #include <E2eSession.h>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -78,6 +83,62 @@ TEST(StartupAxesTest, ViewShowsRedAndGreenAxesFromItsCentreAndClosesCleanly) {
     EXPECT_TRUE(exit.bExited) << "still running after the main window was closed";
     EXPECT_EQ(exit.nExitCode, 0) << exit.err;
     EXPECT_EQ(exit.nSignal, 0) << exit.err;
+}
+
+// The main window as shown once it has stopped changing: the cube drawn and
+// two captures a moment apart equal. Empty when it never settles.
+Image SettledMainWindow(E2eSession& session) {
+    const e2e::WindowId frame = session.WaitForTopLevel();
+    const e2e::WindowId view = session.WaitForWindow(kViewNames);
+    if (frame == 0 || view == 0) return {};
+    const WindowRect rect = session.Geometry(frame);
+    const WindowRect viewRect = session.Geometry(view);
+    // The plain face colour inside the front face's lower right triangle.
+    const auto cube = [&] {
+        const Rgb c = session.PixelAt(viewRect.CentreX() + 30, viewRect.CentreY() + 10);
+        return c.r >= 100 && c.r <= 160 && c.g >= 100 && c.g <= 160 && c.b <= 40;
+    };
+    if (!session.WaitUntil(cube)) return {};
+    Image settled;
+    session.WaitUntil([&] {
+        const Image first = session.Capture(rect);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const Image second = session.Capture(rect);
+        if (first.Empty() || first.pixels != second.pixels) return false;
+        settled = second;
+        return true;
+    });
+    return settled;
+}
+
+TEST(StartupAxesTest, MainWindowIsTheSameWithTheDriverSetUpEarlyOrByTheFirstWindow) {
+    E2eSession session;
+    ASSERT_TRUE(session.StartServer()) << session.Error();
+    struct Row {
+        const char* name;
+        const char* value;  // of KESTROVA_DRIVER_WARMUP; empty: unset
+    };
+    const Row rows[] = {{"set up early", ""}, {"set up by the first window", "0"}};
+    std::vector<Image> shown;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(session.Launch({.args = {}, .env = {{"LANG", "ja_JP.UTF-8"}, {"KESTROVA_DRIVER_WARMUP", row.value}}}))
+            << session.Error();
+        shown.push_back(SettledMainWindow(session));
+        ASSERT_FALSE(shown.back().Empty()) << "the main window never settled: " << session.Error();
+        ASSERT_TRUE(session.Close(session.WaitForTopLevel()));
+        const e2e::ExitResult exit = session.WaitForExit();
+        EXPECT_TRUE(exit.bExited);
+        EXPECT_EQ(exit.nExitCode, 0) << exit.err;
+    }
+    EXPECT_EQ(shown[0].width, shown[1].width);
+    EXPECT_EQ(shown[0].height, shown[1].height);
+    const bool bSame = shown[0].pixels == shown[1].pixels;
+    EXPECT_TRUE(bSame) << "the windows differ";
+    if (!bSame) {
+        shown[0].SavePpm("StartupAxesTest-early.ppm");
+        shown[1].SavePpm("StartupAxesTest-late.ppm");
+    }
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+#include "DriverWarmUp.h"
+
+#include <QGuiApplication>
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+// Why this exists: the first OpenGL window makes GLX load the driver (the
+// software rasteriser brings LLVM, tens of milliseconds of relocation) and
+// build its per-display state (the config tables, another twenty or so),
+// all on the user-interface thread and only once the toolkit, the fonts and
+// the frame are done. Done here, it runs while the frame is being built.
+//
+// It uses the toolkit's own X11 connection, so that what it builds is what
+// the toolkit's GLX calls find later; Xlib, XCB and GLX all allow that from
+// a second thread. Nothing the user sees is touched: no window, no context,
+// no drawing. When any of it fails, GLX has cached nothing and the first
+// window does the work itself, as it always did.
+
+namespace platform {
+
+namespace {
+
+// The thread, joined by the first caller that needs its work, and at the
+// latest when the process's static objects are destroyed (this one is made
+// after the toolkit's application object, so it goes before it).
+class WarmUpThread {
+public:
+    WarmUpThread() = default;
+    WarmUpThread(const WarmUpThread&) = delete;
+    WarmUpThread& operator=(const WarmUpThread&) = delete;
+    ~WarmUpThread() { Join(); }
+
+    bool Start(Display* pDisplay) noexcept {
+        try {
+            m_thread = std::thread([pDisplay] { WarmUp(pDisplay); });
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+
+    void Join() noexcept {
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    static void WarmUp(Display* pDisplay) noexcept {
+        // Mesa's driver file is loaded by name first: GLX would load it all
+        // the same, but side by side this start-up came out about 5 %
+        // quicker. Every gallium driver is that one file under another
+        // name; with another vendor's GLX it is loaded and let go again.
+        void* pDriver = nullptr;
+#ifdef KESTROVA_GL_DRIVER
+        pDriver = dlopen(KESTROVA_GL_DRIVER, RTLD_NOW | RTLD_GLOBAL);
+#endif
+        // The first GLX query of a display sets up everything GLX keeps for
+        // it: the vendor library, the driver and its screens.
+        glXQueryExtensionsString(pDisplay, DefaultScreen(pDisplay));
+        // GLX holds the driver now if it took it; otherwise it goes again.
+        if (pDriver != nullptr) dlclose(pDriver);
+    }
+
+    std::thread m_thread;
+};
+
+WarmUpThread* g_pThread = nullptr;
+
+}  // namespace
+
+void BeginDriverWarmUp() noexcept {
+    if (g_pThread != nullptr) return;
+    if (const char* pszSwitch = std::getenv("KESTROVA_DRIVER_WARMUP"); pszSwitch != nullptr && std::strcmp(pszSwitch, "0") == 0)
+        return;
+    auto* pX11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* pDisplay = pX11 != nullptr ? pX11->display() : nullptr;
+    // The toolkit has made Xlib thread-safe already; asking again costs
+    // nothing and holds with any Xlib.
+    if (pDisplay == nullptr || XInitThreads() == 0) return;
+    static WarmUpThread s_thread;
+    if (s_thread.Start(pDisplay)) g_pThread = &s_thread;
+}
+
+void FinishDriverWarmUp() noexcept {
+    if (g_pThread != nullptr) g_pThread->Join();
+}
+
+}  // namespace platform
