@@ -6,8 +6,11 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -27,25 +30,47 @@ namespace platform {
 
 namespace {
 
-// The thread, joined by the first caller that needs its work, and at the
-// latest when the process's static objects are destroyed (this one is made
-// after the toolkit's application object, so it goes before it).
+// The thread, joined by the first caller that needs its work. A process
+// that ends without that (exit() from anywhere, the toolkit's own exit when
+// its display goes away) waits for it here a little, among the static
+// destructors, and then leaves it be: a thread stuck on a display that has
+// gone must not hold the exit up, nor an exit called on the thread itself.
 class WarmUpThread {
 public:
     WarmUpThread() = default;
     WarmUpThread(const WarmUpThread&) = delete;
     WarmUpThread& operator=(const WarmUpThread&) = delete;
-    ~WarmUpThread() { Join(); }
+    ~WarmUpThread() {
+        if (!m_thread.joinable()) return;
+        bool bDone = m_thread.get_id() != std::this_thread::get_id();
+        if (bDone) {
+            std::unique_lock lock(m_mutex);
+            bDone = m_finished.wait_for(lock, std::chrono::seconds(1), [this] { return m_bFinished; });
+        }
+        if (bDone) {
+            m_thread.join();
+        } else {
+            m_thread.detach();
+        }
+    }
 
     bool Start(Display* pDisplay) noexcept {
         try {
-            m_thread = std::thread([pDisplay] { WarmUp(pDisplay); });
+            m_thread = std::thread([this, pDisplay] {
+                WarmUp(pDisplay);
+                {
+                    const std::lock_guard lock(m_mutex);
+                    m_bFinished = true;
+                }
+                m_finished.notify_all();
+            });
             return true;
         } catch (const std::system_error&) {
             return false;
         }
     }
 
+    // The user-interface thread only.
     void Join() noexcept {
         if (m_thread.joinable()) m_thread.join();
     }
@@ -68,6 +93,9 @@ private:
     }
 
     std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_finished;
+    bool m_bFinished = false;
 };
 
 WarmUpThread* g_pThread = nullptr;
