@@ -3,15 +3,22 @@
 #include "StartupProbe.h"
 #include "WindowHost.h"
 
+#include <EGL/egl.h>
+#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <memory>
 
 struct HGLRC__ {
     QOpenGLContext context;
+    // Frames are presented with EGL directly (SwapBuffers).
+    bool bSwapWithEgl = false;
 };
 
 namespace {
+
+// The context last made current through wglMakeCurrent, while it is.
+HGLRC g_pCurrent = nullptr;
 
 // The surface offers two formats: 1 double-buffered, 2 single-buffered,
 // both RGBA with the deepest depth buffer the driver gives (24 or 32 bits).
@@ -65,9 +72,24 @@ BOOL SetPixelFormat(HDC hDC, int iPixelFormat, const PIXELFORMATDESCRIPTOR* ppfd
 BOOL SwapBuffers(HDC hDC) noexcept {
     if (hDC == nullptr || hDC->m_pSurface == nullptr) return FALSE;
     QOpenGLContext* pContext = QOpenGLContext::currentContext();
-    if (pContext == nullptr || pContext->surface() != hDC->m_pSurface || !hDC->m_pSurface->isExposed()) return FALSE;
+    if (pContext == nullptr || pContext->surface() != hDC->m_pSurface || !platform::IsOnScreen(hDC->m_pSurface))
+        return FALSE;
     platform::LogEvent(platform::testing::Event::SwapBuffers);
-    pContext->swapBuffers(hDC->m_pSurface);
+    if (g_pCurrent != nullptr && &g_pCurrent->context == pContext && g_pCurrent->bSwapWithEgl &&
+        hDC->m_pSurface->frameMargins().isNull()) {
+        // On Wayland the toolkit's swap waits for the compositor's frame
+        // callback of the previous frame (up to 100 ms, and for a subsurface
+        // that is not shown yet in vain) and allocates to re-arm it, warning
+        // besides that the window was never exposed. Frames here come only on
+        // demand, so there is nothing to throttle: the buffer goes to the
+        // compositor at once. An undecorated window's default framebuffer is
+        // the EGL surface itself, so this is the whole of the toolkit's swap.
+        const EGLDisplay display = eglGetCurrentDisplay();
+        eglSwapInterval(display, 0);
+        eglSwapBuffers(display, eglGetCurrentSurface(EGL_DRAW));
+    } else {
+        pContext->swapBuffers(hDC->m_pSurface);
+    }
     platform::NoteFrameSwapped();
     return TRUE;
 }
@@ -82,6 +104,8 @@ HGLRC wglCreateContext(HDC hDC) noexcept {
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
     pRC->context.setFormat(format);
     if (!pRC->context.create() || pRC->context.isOpenGLES()) return nullptr;
+    pRC->bSwapWithEgl = QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+                        pRC->context.nativeInterface<QNativeInterface::QEGLContext>() != nullptr;
     platform::LogEvent(platform::testing::Event::CreateContext);
     return pRC.release();
 }
@@ -89,18 +113,22 @@ HGLRC wglCreateContext(HDC hDC) noexcept {
 BOOL wglMakeCurrent(HDC hDC, HGLRC hGLRC) noexcept {
     if (hGLRC == nullptr) {
         if (QOpenGLContext* pCurrent = QOpenGLContext::currentContext()) pCurrent->doneCurrent();
+        g_pCurrent = nullptr;
         return TRUE;
     }
     if (platform::ShouldFail(platform::testing::Fault::MakeCurrent)) return FALSE;
     if (hDC == nullptr || hDC->m_pSurface == nullptr) return FALSE;
     if (hDC->m_pSurface->handle() == nullptr) hDC->m_pSurface->create();
     platform::LogEvent(platform::testing::Event::MakeCurrent);
-    return hGLRC->context.makeCurrent(hDC->m_pSurface) ? TRUE : FALSE;
+    if (!hGLRC->context.makeCurrent(hDC->m_pSurface)) return FALSE;
+    g_pCurrent = hGLRC;
+    return TRUE;
 }
 
 BOOL wglDeleteContext(HGLRC hGLRC) noexcept {
     if (hGLRC == nullptr) return FALSE;
     platform::LogEvent(platform::testing::Event::DeleteContext);
+    if (g_pCurrent == hGLRC) g_pCurrent = nullptr;
     // Deleting the current context leaves none current; its display lists go with it.
     delete hGLRC;
     return TRUE;

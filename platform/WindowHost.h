@@ -5,6 +5,7 @@
 #include "AfxTypes.h"
 #include "TestHooks.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -47,6 +48,11 @@ struct HDC__ {
 
 namespace platform {
 
+// Whether the window system shows pWindow's contents now. Where native child
+// windows are never exposed of their own (Wayland subsurfaces), a visible
+// child counts as shown while its top-level window is exposed.
+bool IsOnScreen(const QWindow* pWindow) noexcept;
+
 // The OpenGL window of a view: turns toolkit events into window messages
 // and runs the coalesced repaint.
 class ViewWindow final : public QWindow, public HWND__ {
@@ -70,6 +76,7 @@ public:
 
 protected:
     bool event(QEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void exposeEvent(QExposeEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
@@ -80,8 +87,12 @@ protected:
 private:
     void Paint();
     void SendMouse(UINT nMessage, QMouseEvent* pEvent);
+    void WatchTopLevel();
 
     HDC m_pDC;
+    // Where a child window gets no expose of its own, the top-level window's
+    // exposure stands for it (IsOnScreen); this is the window watched for it.
+    QPointer<QWindow> m_pWatchedTopLevel;
     QTimer m_paintTimer;
     bool m_bPaintPending = false;
     bool m_bErasePending = false;

@@ -84,7 +84,7 @@ bool WaitUntilShownOnScreen(QWidget* pWidget) noexcept {
     auto onScreen = [&top] {
         if (!top->isExposed()) return false;
         for (QWindow* pWindow : QGuiApplication::allWindows()) {
-            if (pWindow->isVisible() && top->isAncestorOf(pWindow) && !pWindow->isExposed()) return false;
+            if (pWindow->isVisible() && top->isAncestorOf(pWindow) && !platform::IsOnScreen(pWindow)) return false;
         }
         return true;
     };
@@ -183,7 +183,7 @@ bool WaitUntilExposed(HWND hWnd, int nTimeoutMs) noexcept {
     for (;;) {
         QWindow* pWindow = hWnd ? hWnd->NativeWindow() : nullptr;
         if (pWindow == nullptr && hWnd != nullptr && hWnd->Widget() != nullptr) pWindow = hWnd->Widget()->windowHandle();
-        if (pWindow != nullptr && pWindow->isExposed()) {
+        if (pWindow != nullptr && platform::IsOnScreen(pWindow)) {
             PumpEvents();
             return true;
         }
