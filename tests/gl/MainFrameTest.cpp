@@ -9,6 +9,7 @@
 #include <CWinApp.h>
 #include <KestrovaResources.h>
 #include <LockKeys.h>
+#include <PlatformFacilities.h>
 #include <Resource.h>
 #include <ResourceAdapters.h>
 #include <ResourceImages.h>
@@ -92,8 +93,10 @@ protected:
         theApp.m_pMainWnd = pFrame;
         pFrame->ShowWindow(SW_SHOW);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
-        Window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+        if (platformtest::Missing(platformtest::Facility::WindowActivation) == nullptr) {
+            Window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+        }
         PumpEvents();
         theApp.m_nNew = theApp.m_nAbout = theApp.m_nCut = 0;
     }
@@ -175,6 +178,7 @@ TEST_F(MainFrameTest, ToolbarHasTenItemsWithTheStripImagesInButtonOrder) {
 }
 
 TEST_F(MainFrameTest, ButtonsShowTipsAndFlyByPromptsPrintShowsNeither) {
+    if (const char* pszWhy = platformtest::Missing(platformtest::Facility::PointerWarping)) GTEST_SKIP() << pszWhy;
     struct Row {
         const char* name;
         UINT nID;
@@ -238,6 +242,7 @@ TEST_F(MainFrameTest, CommandsWithoutARouteAreDisabledEverywhere) {
 }
 
 TEST_F(MainFrameTest, AcceleratorsRunEnabledCommandsOnlyAlsoWithTheViewFocused) {
+    if (const char* pszWhy = platformtest::Missing(platformtest::Facility::WindowActivation)) GTEST_SKIP() << pszWhy;
     QWidget* pView = Window()->centralWidget();
     pView->setFocus();
     PumpEvents();
@@ -311,7 +316,7 @@ TEST_F(MainFrameTest, ViewItemsToggleTheBarsAndTheirCheckMarks) {
     }
 }
 
-TEST_F(MainFrameTest, StatusBarShowsIdleTextAndThePromptOfTheHighlightedItem) {
+TEST_F(MainFrameTest, StatusBarShowsIdleTextAndBlankIndicatorPanesWideEnoughForTheirText) {
     const std::vector<QLabel*> panes = Panes();
     ASSERT_EQ(panes.size(), 4u);
     EXPECT_EQ(Message(), "レディ");
@@ -325,6 +330,10 @@ TEST_F(MainFrameTest, StatusBarShowsIdleTextAndThePromptOfTheHighlightedItem) {
                   panes[static_cast<std::size_t>(i)]->fontMetrics().horizontalAdvance(QString::fromUtf8(texts[i - 1])))
             << "wide enough for its text while blank, so nothing moves when it shows";
     }
+}
+
+TEST_F(MainFrameTest, StatusBarShowsThePromptOfTheHighlightedItem) {
+    if (const char* pszWhy = platformtest::Missing(platformtest::Facility::PointerWarping)) GTEST_SKIP() << pszWhy;
     struct Row {
         const char* name;
         int nPopup;
@@ -356,6 +365,7 @@ TEST_F(MainFrameTest, StatusBarShowsIdleTextAndThePromptOfTheHighlightedItem) {
 }
 
 TEST_F(MainFrameTest, IndicatorPanesFollowTheKeyboardLocks) {
+    if (const char* pszWhy = platformtest::Missing(platformtest::Facility::XTest)) GTEST_SKIP() << pszWhy;
     using locktest::Lock;
     ASSERT_TRUE(locktest::MapScrollLock(true));
     struct Row {
