@@ -22,10 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Every output is 1280 × 1024 device pixels, whatever its scale: the
-// nested one fills the private X server's screen.
-constexpr int kDeviceWidth = 1280;
-constexpr int kDeviceHeight = 1024;
+// The headless output is 1280 × 1024 logical pixels, so the frame fits at
+// any scale; the nested one is 1280 × 1024 device pixels, the private X
+// server's screen.
+constexpr int kWidth = 1280;
+constexpr int kHeight = 1024;
 
 void SleepMs(int nMs) { std::this_thread::sleep_for(std::chrono::milliseconds(nMs)); }
 
@@ -152,12 +153,13 @@ bool Weston::Start(const WestonOptions& options) {
         bNested ? "--backend=x11-backend.so" : "--backend=headless-backend.so",
         bNested ? "--use-pixman" : "--use-gl",
         "--socket=" + m_strSocket,
-        "--shell=kiosk-shell.so",
+        // kiosk-shell maps a window only once a seat can focus it.
+        bNested ? "--shell=kiosk-shell.so" : "--shell=desktop-shell.so",
         "--idle-time=0",
         "--debug",
         "--no-config",
-        "--width=" + std::to_string(kDeviceWidth / options.nScale),
-        "--height=" + std::to_string(kDeviceHeight / options.nScale),
+        "--width=" + std::to_string(bNested ? kWidth / options.nScale : kWidth),
+        "--height=" + std::to_string(bNested ? kHeight / options.nScale : kHeight),
         "--scale=" + std::to_string(options.nScale),
     };
     std::vector<char*> argv;
@@ -263,15 +265,21 @@ std::vector<SceneView> Weston::Scene() {
 
 SceneView Weston::WaitForView(pid_t pid, const std::string& labelPart, std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
+    SceneView last;
     for (;;) {
         for (const SceneView& v : Scene()) {
-            if (v.pid == pid && v.label.find(labelPart) != std::string::npos && v.x1 > v.x0 && v.y1 > v.y0) return v;
+            if (v.pid != pid || v.label.find(labelPart) == std::string::npos || v.x1 <= v.x0 || v.y1 <= v.y0) continue;
+            // A window may move or change size just after it is mapped (a
+            // shell's first configure): the view counts once it holds still.
+            if (v.x0 == last.x0 && v.y0 == last.y0 && v.x1 == last.x1 && v.y1 == last.y1) return v;
+            last = v;
+            break;
         }
         if (Clock::now() >= deadline) {
             Fail("no view of process " + std::to_string(pid) + " labelled " + labelPart);
             return {};
         }
-        SleepMs(50);
+        SleepMs(200);
     }
 }
 

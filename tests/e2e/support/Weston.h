@@ -7,14 +7,15 @@
 //   const auto view = weston.WaitForView(session.Pid(), "sub-surface");
 //   const e2e::Image shot = weston.Screenshot();
 //
-// Headless (the default): one output of 1280 × 1024 logical pixels and no
+// Headless (the default): one output of 1280 × 1024 logical pixels, the
+// desktop shell (which places a window where it likes: see Scene) and no
 // seat, so nothing can give input; the picture is read back with weston's
 // screenshooter. Nested (nestedDisplay set, e.g. a session's private Xvfb):
-// weston's x11 back end shows its output in one X window at the root's
-// top-left corner, in device pixels, and the X server's pointer and
+// weston's x11 back end shows its one output of 1280 × 1024 device pixels
+// in one X window at the root's top-left corner, the X server's pointer and
 // keyboard are weston's seat, so XTest input on that server reaches the
-// application through the compositor. Either runs with kiosk-shell, which
-// shows a top-level window full size at the output's origin, on a socket in a
+// application through the compositor, and kiosk-shell shows a top-level
+// window full size at the output's origin. Either runs on a socket in a
 // private runtime directory (mode 0700), with weston's debug protocol on
 // (for the screenshooter and the scene graph). Nothing here throws; failures
 // come back as false or empty, with the reason in Error().
@@ -63,8 +64,8 @@ public:
 
     // The scene graph now (weston-debug scene-graph); empty on failure.
     std::vector<SceneView> Scene();
-    // The first view of process pid whose label contains labelPart; a view
-    // with an empty label (x0 == x1) at the timeout.
+    // The first view of process pid whose label contains labelPart, once it
+    // holds still; an empty one (x0 == x1) at the timeout.
     SceneView WaitForView(pid_t pid, const std::string& labelPart,
                           std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // The whole output in device pixels, through weston's screenshooter (it
