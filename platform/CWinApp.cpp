@@ -285,6 +285,10 @@ bool AfxWinInit(int argc, char** argv) {
     g_argc = argc;
     g_argv = argv;
     g_pQtApp = std::make_unique<QApplication>(g_argc, argv);
+    // Named after the installed desktop entry (the build defines the id),
+    // so that shells find its name and icon for the windows: the Wayland
+    // app id and the X11 hints.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KESTROVA_APP_ID));
     SetUpLanguage(*g_pQtApp);
     return true;
 }

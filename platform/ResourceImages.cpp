@@ -160,10 +160,14 @@ QIcon LoadIconResource(UINT nID) {
     if (auto it = s_cache.find(pRes->bytes.data()); it != s_cache.end()) return it->second;
     QIcon icon;
     {
-        // Of several images of one size the last in the file is taken: icon
-        // files list the deeper colour formats after the shallower ones.
+        // Of several images of one size the last is taken: icon files list
+        // the deeper colour formats after the shallower ones, and later
+        // entries of the number only add sizes.
         std::map<int, QImage> bySize;
-        for (const QImage& image : DecodeIco(pRes->bytes)) bySize[image.width()] = image;
+        for (const BinaryResource& entry : AfxGetResourceModule()->icons) {
+            if (entry.nID != nID) continue;
+            for (const QImage& image : DecodeIco(entry.bytes)) bySize[image.width()] = image;
+        }
         for (const auto& [nSide, image] : bySize) icon.addPixmap(QPixmap::fromImage(image));
     }
     s_cache.emplace(pRes->bytes.data(), icon);

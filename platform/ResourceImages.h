@@ -16,8 +16,8 @@ namespace platform {
 // module has no such bitmap or its bytes are not a DIB this decoder reads.
 QImage LoadBitmapResource(UINT nID);
 
-// Icon nID with every image it holds (the toolkit picks a size when it
-// draws); a null icon when missing or unreadable.
+// Icon nID with every image of every entry under that number (the toolkit
+// picks a size when it draws); a null icon when missing or unreadable.
 QIcon LoadIconResource(UINT nID);
 
 // The decoders behind the loaders. A BMP file: file header, info header,

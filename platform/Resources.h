@@ -46,6 +46,9 @@ struct ToolbarResource {
 };
 
 // A bitmap holds the bytes of a BMP file; an icon the bytes of an ICO file.
+// An icon number may be listed more than once: the first entry is the icon
+// itself (AfxFindIcon), later ones add further sizes to the icon a window
+// shows.
 struct BinaryResource {
     UINT nID;
     std::span<const unsigned char> bytes;

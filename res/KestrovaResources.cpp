@@ -7,13 +7,16 @@
 
 namespace {
 
-// Bytes of toolbar.bmp, kestrova.ico and kestrova_doc.ico, embedded at build
-// time (make_images.py draws them).
+// Bytes of toolbar.bmp, kestrova.ico, kestrova_large.ico and kestrova_doc.ico,
+// embedded at build time (make_images.py draws them).
 constexpr unsigned char kToolbarBmp[] = {
 #include "toolbar.bmp.inc"
 };
 constexpr unsigned char kKestrovaIco[] = {
 #include "kestrova.ico.inc"
+};
+constexpr unsigned char kKestrovaLargeIco[] = {
+#include "kestrova_large.ico.inc"
 };
 constexpr unsigned char kKestrovaDocIco[] = {
 #include "kestrova_doc.ico.inc"
@@ -74,8 +77,12 @@ constinit const ToolbarResource kToolbars[] = {{IDR_MAINFRAME, kMainToolbar}};
 
 constinit const BinaryResource kBitmaps[] = {{IDR_MAINFRAME, kToolbarBmp}};
 
+// The application icon proper holds 16 to 48 pixels; the second entry under
+// its number adds the sizes that desktop shells ask a window for (task
+// switchers, docks), drawn from the same picture.
 constinit const BinaryResource kIcons[] = {
     {IDR_MAINFRAME, kKestrovaIco},
+    {IDR_MAINFRAME, kKestrovaLargeIco},
     {IDR_KestrovaTYPE, kKestrovaDocIco},
 };
 

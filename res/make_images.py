@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Draws the toolbar strip and the icons and writes them as BMP and ICO files.
+"""Draws the toolbar strip and the icons and writes them as BMP, ICO, PNG
+and SVG files.
 
-Run from anywhere: python3 res/make_images.py. It rewrites toolbar.bmp,
-kestrova.ico and kestrova_doc.ico beside this script; the build embeds those
-files as they are committed.
+Run from anywhere: python3 res/make_images.py [--out DIR]. It rewrites
+toolbar.bmp, kestrova.ico, kestrova_doc.ico and kestrova_large.ico beside
+this script (or in DIR), and the desktop's theme icons in icons/: the
+application icon as PNG at every theme size and as SVG. The build embeds the
+BMP and ICO files and installs the theme icons as they are committed.
 """
 import math
 import os
 import struct
+import sys
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -185,7 +190,7 @@ def parse(drawing):
 
 
 def row_bytes(indices, bits):
-    """One DIB row of palette indices (or RGB triples at 24 bits), padded to 4 bytes."""
+    """One DIB row of palette indices (RGB triples at 24 bits, RGBA at 32), padded to 4 bytes."""
     out = bytearray()
     if bits == 4:
         for i in range(0, len(indices), 2):
@@ -197,6 +202,9 @@ def row_bytes(indices, bits):
     elif bits == 24:
         for r, g, b in indices:
             out.extend((b, g, r))
+    elif bits == 32:
+        for r, g, b, a in indices:
+            out.extend((b, g, r, a))
     elif bits == 1:
         for i in range(0, len(indices), 8):
             byte = 0
@@ -238,8 +246,12 @@ def write_toolbar_bmp(path):
 # The icons: a cube seen from above one corner, faces shaded by their
 # turn to the light, with the three coordinate axes leaving it.
 
-def cube_picture(size, document=False):
-    """Gives a function (x, y) -> (r, g, b, alpha) over a size x size square."""
+def cube_shapes(size, document=False):
+    """The picture at size x size pixels as a list of shapes, topmost first:
+    ('line', a, b, colour, half_width), a segment with round ends, or
+    ('area', polygon, colour). At size 48 the coordinates are the units of
+    the scalable icon.
+    """
     s = size / 48.0
 
     def pt(x, y):
@@ -269,6 +281,24 @@ def cube_picture(size, document=False):
         ((cx, cy + r), (cx - axis_len * 0.87, cy + r + axis_len * 0.5), (30, 170, 30)),
     ] if not document else []
     line_w = max(0.9, size / 32.0)
+    black = (0, 0, 0)
+    shapes = [('line', a, b, colour, line_w * 0.8) for a, b, colour in axes]
+    shapes += [('line', a, b, black, line_w * 0.5) for a, b in edges]
+    shapes += [('area', poly, colour) for poly, colour in faces]
+    if page is not None:
+        shapes.append(('area', fold, (192, 192, 192)))
+        shapes += [('line', page[i], page[(i + 1) % len(page)], black, line_w * 0.5) for i in range(len(page))]
+        shapes.append(('area', page, (255, 255, 255)))
+    return shapes
+
+
+def cube_picture(size, document=False, smooth=False):
+    """Gives a function (x, y) -> (r, g, b, alpha) over a size x size square.
+
+    Without `smooth` a pixel is opaque or clear, as an icon's AND mask
+    needs; with it the alpha is the pixel's coverage.
+    """
+    shapes = cube_shapes(size, document)
 
     def inside(poly, x, y):
         c = False
@@ -288,23 +318,13 @@ def cube_picture(size, document=False):
         return math.hypot(px - ax - t * dx, py - ay - t * dy)
 
     def sample(x, y):
-        for a, b, colour in axes:
-            if dist((x, y), a, b) < line_w * 0.8:
-                return colour + (255,)
-        for a, b in edges:
-            if dist((x, y), a, b) < line_w * 0.5:
-                return (0, 0, 0, 255)
-        for poly, colour in faces:
-            if inside(poly, x, y):
-                return colour + (255,)
-        if page is not None:
-            if inside(fold, x, y):
-                return (192, 192, 192, 255)
-            for i in range(len(page)):
-                if dist((x, y), page[i], page[(i + 1) % len(page)]) < line_w * 0.5:
-                    return (0, 0, 0, 255)
-            if inside(page, x, y):
-                return (255, 255, 255, 255)
+        for shape in shapes:
+            if shape[0] == 'line':
+                _, a, b, colour, half = shape
+                if dist((x, y), a, b) < half:
+                    return colour + (255,)
+            elif inside(shape[1], x, y):
+                return shape[2] + (255,)
         return (0, 0, 0, 0)
 
     def pixel(px, py):
@@ -321,6 +341,8 @@ def cube_picture(size, document=False):
                     n += 1
         if n == 0:
             return (0, 0, 0, 0)
+        if smooth:
+            return (acc[0] // n, acc[1] // n, acc[2] // n, (n * 255 + 8) // 16)
         return (acc[0] // n, acc[1] // n, acc[2] // n, 255 if n >= 8 else 0)
 
     return pixel
@@ -348,9 +370,23 @@ def nearest(palette, rgb):
     return best
 
 
+# Pictures already drawn, by (size, document, smooth): the large sizes take
+# seconds, and the theme icons and the window icon share them.
+_PICTURES = {}
+
+
+def picture_pixels(size, document=False, smooth=False):
+    key = (size, document, smooth)
+    if key not in _PICTURES:
+        picture = cube_picture(size, document, smooth)
+        _PICTURES[key] = [[picture(x, y) for x in range(size)] for y in range(size)]
+    return _PICTURES[key]
+
+
 def icon_image(size, bits, document):
-    picture = cube_picture(size, document)
-    pixels = [[picture(x, y) for x in range(size)] for y in range(size)]
+    # 32-bit images carry the smooth picture's alpha; the shallower ones
+    # only the AND mask.
+    pixels = picture_pixels(size, document, smooth=bits == 32)
     if bits == 4:
         palette = VGA
     elif bits == 8:
@@ -364,8 +400,11 @@ def icon_image(size, bits, document):
         for x in range(size):
             r, g, b, a = pixels[y][x]
             mask.append(0 if a else 1)
-            rgb = (r, g, b) if a else (0, 0, 0)
-            colours.append(nearest(palette, rgb) if palette else rgb)
+            if bits == 32:
+                colours.append((r, g, b, a) if a else (0, 0, 0, 0))
+            else:
+                rgb = (r, g, b) if a else (0, 0, 0)
+                colours.append(nearest(palette, rgb) if palette else rgb)
         xor_rows.append(row_bytes(colours, bits))
         and_rows.append(row_bytes(mask, 1))
     xor = b''.join(reversed(xor_rows))
@@ -382,19 +421,79 @@ def write_ico(path, formats, document):
     entries = b''
     for size, bits, data in images:
         colour_count = 16 if bits == 4 else 0
-        entries += struct.pack('<BBBBHHII', size, size, colour_count, 0, 1, bits, len(data), offset)
+        # a side of 256 is written as 0
+        entries += struct.pack('<BBBBHHII', size % 256, size % 256, colour_count, 0, 1, bits, len(data), offset)
         offset += len(data)
     with open(path, 'wb') as f:
         f.write(directory + entries + b''.join(d for _, _, d in images))
 
 
-def main():
-    write_toolbar_bmp(os.path.join(HERE, 'toolbar.bmp'))
+def write_png(path, pixels):
+    """An 8-bit RGBA PNG with no ancillary chunks, so equal pictures give equal files."""
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+
+    height, width = len(pixels), len(pixels[0])
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)  # no filter
+        for r, g, b, a in row:
+            raw.extend((r, g, b, a) if a else (0, 0, 0, 0))
+    header = struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)
+    with open(path, 'wb') as f:
+        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(bytes(raw), 9))
+                + chunk(b'IEND', b''))
+
+
+def write_svg(path):
+    """The application icon as vectors: the shapes of the 48-pixel picture
+    in a 48-unit square, bottommost first."""
+    def number(v):
+        return f'{v:.3f}'.rstrip('0').rstrip('.')
+
+    def colour(rgb):
+        return '#%02x%02x%02x' % rgb
+
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">']
+    for shape in reversed(cube_shapes(48)):
+        if shape[0] == 'line':
+            _, (x1, y1), (x2, y2), rgb, half = shape
+            lines.append(f'  <line x1="{number(x1)}" y1="{number(y1)}" x2="{number(x2)}" y2="{number(y2)}" '
+                         f'stroke="{colour(rgb)}" stroke-width="{number(2 * half)}" stroke-linecap="round"/>')
+        else:
+            _, polygon, rgb = shape
+            points = ' '.join(f'{number(x)},{number(y)}' for x, y in polygon)
+            lines.append(f'  <polygon points="{points}" fill="{colour(rgb)}"/>')
+    lines.append('</svg>')
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write('\n'.join(lines) + '\n')
+
+
+# Sizes of the desktop's icon theme; the window icon takes the ones above
+# the resource icon's 48 pixels from the same pictures.
+THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+LARGE_SIZES = (64, 128, 256)
+
+
+def main(argv):
+    out = HERE
+    if len(argv) == 3 and argv[1] == '--out':
+        out = argv[2]
+    elif len(argv) != 1:
+        sys.exit('usage: make_images.py [--out DIR]')
+    write_toolbar_bmp(os.path.join(out, 'toolbar.bmp'))
     # shallow formats first: a reader that keeps the last image of a size gets the deepest
-    write_ico(os.path.join(HERE, 'kestrova.ico'),
+    write_ico(os.path.join(out, 'kestrova.ico'),
               [(bits, size) for bits in (4, 8, 24) for size in (48, 32, 16)], False)
-    write_ico(os.path.join(HERE, 'kestrova_doc.ico'), [(4, 32), (4, 16)], True)
+    write_ico(os.path.join(out, 'kestrova_doc.ico'), [(4, 32), (4, 16)], True)
+    write_ico(os.path.join(out, 'kestrova_large.ico'), [(32, size) for size in reversed(LARGE_SIZES)], False)
+    icons = os.path.join(out, 'icons')
+    os.makedirs(icons, exist_ok=True)
+    for size in THEME_SIZES:
+        write_png(os.path.join(icons, f'kestrova-{size}.png'), picture_pixels(size, smooth=True))
+    write_svg(os.path.join(icons, 'kestrova.svg'))
 
 
 if __name__ == '__main__':
-    main()
+    main(sys.argv)

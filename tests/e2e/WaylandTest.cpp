@@ -87,7 +87,8 @@ TEST(WaylandHeadlessTest, ShowsTheCubeFromTheFirstFrameInDevicePixels) {
         AppViews views;
         ASSERT_TRUE(FindViews(weston, session, views));
         EXPECT_NE(views.frame.label.find("'無題 - Kestrova'"), std::string::npos) << views.frame.label;
-        EXPECT_NE(views.frame.label.find(" of kestrova"), std::string::npos) << "application id: " << views.frame.label;
+        // The shell names the window's application id after "of".
+        EXPECT_NE(views.frame.label.find(std::string(" of ") + KESTROVA_APP_ID), std::string::npos) << views.frame.label;
         const Box view = DeviceBox(views.view, nScale);
 
         // The front face, 10 units at 10 pixels a unit, centred in the view.
