@@ -77,13 +77,13 @@ BOOL SwapBuffers(HDC hDC) noexcept {
     platform::LogEvent(platform::testing::Event::SwapBuffers);
     if (g_pCurrent != nullptr && &g_pCurrent->context == pContext && g_pCurrent->bSwapWithEgl &&
         hDC->m_pSurface->frameMargins().isNull()) {
-        // On Wayland the toolkit's swap waits for the compositor's frame
-        // callback of the previous frame (up to 100 ms, and for a subsurface
-        // that is not shown yet in vain) and allocates to re-arm it, warning
-        // besides that the window was never exposed. Frames here come only on
-        // demand, so there is nothing to throttle: the buffer goes to the
-        // compositor at once. An undecorated window's default framebuffer is
-        // the EGL surface itself, so this is the whole of the toolkit's swap.
+        // On Wayland the toolkit's swap first waits for the compositor's
+        // frame callback of the previous frame (up to 100 ms, and for a
+        // subsurface that is not shown yet in vain) and allocates to re-arm
+        // it. Frames here come only on demand, so there is nothing to
+        // throttle: the buffer goes to the compositor at once. An undecorated
+        // window's default framebuffer is the EGL surface itself, so this is
+        // the whole of the toolkit's swap.
         const EGLDisplay display = eglGetCurrentDisplay();
         eglSwapInterval(display, 0);
         eglSwapBuffers(display, eglGetCurrentSurface(EGL_DRAW));
