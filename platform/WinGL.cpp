@@ -8,11 +8,18 @@
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <memory>
+#include <type_traits>
 
 struct HGLRC__ {
     QOpenGLContext context;
-    // Frames are presented with EGL directly (SwapBuffers).
-    bool bSwapWithEgl = false;
+    // Set where frames are presented with EGL directly (SwapBuffers); looked
+    // up through the context, so that no X11 start-up loads EGL for them.
+    struct {
+        decltype(&eglGetCurrentDisplay) getCurrentDisplay = nullptr;
+        decltype(&eglGetCurrentSurface) getCurrentSurface = nullptr;
+        decltype(&eglSwapInterval) swapInterval = nullptr;
+        decltype(&eglSwapBuffers) swapBuffers = nullptr;
+    } egl;
 };
 
 namespace {
@@ -75,7 +82,7 @@ BOOL SwapBuffers(HDC hDC) noexcept {
     if (pContext == nullptr || pContext->surface() != hDC->m_pSurface || !platform::IsOnScreen(hDC->m_pSurface))
         return FALSE;
     platform::LogEvent(platform::testing::Event::SwapBuffers);
-    if (g_pCurrent != nullptr && &g_pCurrent->context == pContext && g_pCurrent->bSwapWithEgl &&
+    if (g_pCurrent != nullptr && &g_pCurrent->context == pContext && g_pCurrent->egl.swapBuffers != nullptr &&
         hDC->m_pSurface->frameMargins().isNull()) {
         // On Wayland the toolkit's swap first waits for the compositor's
         // frame callback of the previous frame (up to 100 ms, and for a
@@ -84,9 +91,10 @@ BOOL SwapBuffers(HDC hDC) noexcept {
         // throttle: the buffer goes to the compositor at once. An undecorated
         // window's default framebuffer is the EGL surface itself, so this is
         // the whole of the toolkit's swap.
-        const EGLDisplay display = eglGetCurrentDisplay();
-        eglSwapInterval(display, 0);
-        eglSwapBuffers(display, eglGetCurrentSurface(EGL_DRAW));
+        const auto& egl = g_pCurrent->egl;
+        const EGLDisplay display = egl.getCurrentDisplay();
+        egl.swapInterval(display, 0);
+        egl.swapBuffers(display, egl.getCurrentSurface(EGL_DRAW));
     } else {
         pContext->swapBuffers(hDC->m_pSurface);
     }
@@ -104,8 +112,19 @@ HGLRC wglCreateContext(HDC hDC) noexcept {
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
     pRC->context.setFormat(format);
     if (!pRC->context.create() || pRC->context.isOpenGLES()) return nullptr;
-    pRC->bSwapWithEgl = QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
-                        pRC->context.nativeInterface<QNativeInterface::QEGLContext>() != nullptr;
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+        pRC->context.nativeInterface<QNativeInterface::QEGLContext>() != nullptr) {
+        auto& egl = pRC->egl;
+        auto resolve = [&pRC](const char* pszName, auto& entry) {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(pRC->context.getProcAddress(pszName));
+        };
+        resolve("eglGetCurrentDisplay", egl.getCurrentDisplay);
+        resolve("eglGetCurrentSurface", egl.getCurrentSurface);
+        resolve("eglSwapInterval", egl.swapInterval);
+        resolve("eglSwapBuffers", egl.swapBuffers);
+        // All or none: without one of them the toolkit's own swap is used.
+        if (!egl.getCurrentDisplay || !egl.getCurrentSurface || !egl.swapInterval) egl.swapBuffers = nullptr;
+    }
     platform::LogEvent(platform::testing::Event::CreateContext);
     return pRC.release();
 }

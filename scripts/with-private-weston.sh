@@ -22,7 +22,13 @@ dir=$(mktemp -d)
 chmod 700 "$dir"
 weston_pid=
 cleanup() {
-    [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null
+    if [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; then
+        # A compositor that has not ended 5 s after SIGTERM is killed.
+        (sleep 5 && kill -KILL "$weston_pid") >/dev/null 2>&1 &
+        watchdog=$!
+        wait "$weston_pid" 2>/dev/null
+        kill "$watchdog" 2>/dev/null
+    fi
     rm -rf "$dir"
 }
 trap cleanup EXIT

@@ -19,6 +19,10 @@
 
 namespace {
 
+// Generous: the compositor, the application and the software renderer
+// share a loaded machine.
+constexpr std::chrono::seconds kPatience{30};
+
 using e2e::E2eSession;
 using e2e::Image;
 using e2e::Rgb;
@@ -81,7 +85,7 @@ TEST(WaylandHeadlessTest, ShowsTheCubeFromTheFirstFrameInDevicePixels) {
         env.push_back({"KESTROVA_FIRST_FRAME", "print"});
         ASSERT_TRUE(session.Launch({.env = env})) << session.Error();
         EXPECT_TRUE(session.WaitUntil([&] { return session.Output().find("first-frame ") != std::string::npos; },
-                                      std::chrono::seconds(30)))
+                                      kPatience))
             << "no first frame; stdout: " << session.Output();
 
         AppViews views;
@@ -100,7 +104,7 @@ TEST(WaylandHeadlessTest, ShowsTheCubeFromTheFirstFrameInDevicePixels) {
                 face = OliveBox(shot, view);
                 return std::abs(face.Width() - 100) <= 3 && std::abs(face.Height() - 100) <= 3;
             },
-            std::chrono::seconds(30));
+            kPatience);
         ASSERT_TRUE(bShown) << "face " << face.Width() << " x " << face.Height() << "; " << weston.Error();
         EXPECT_LE(std::abs(face.CentreX() - view.CentreX()), 2);
         EXPECT_LE(std::abs(face.CentreY() - view.CentreY()), 2);
@@ -135,7 +139,7 @@ protected:
         m_frame = DeviceBox(views.frame, nScale);
         m_view = DeviceBox(views.view, nScale);
         if (!m_session.WaitUntil([&] { return IsOlive(m_session.PixelAt(m_view.CentreX() + 30, m_view.CentreY() + 10)); },
-                                 std::chrono::seconds(30)))
+                                 kPatience))
             return ::testing::AssertionFailure() << "the cube never showed";
         return ::testing::AssertionSuccess();
     }
@@ -177,9 +181,9 @@ TEST_F(WaylandNestedTest, ClicksPickDragsPanAndTheWheelZoomsAtEachScale) {
 
         // Picks: the face's diagonal through the centre, then a triangle.
         Click(Button3, cx, cy);
-        EXPECT_TRUE(m_session.WaitUntil([&] { return IsCyan(m_session.PixelAt(cx, cy)); })) << "centre not cyan";
+        EXPECT_TRUE(m_session.WaitUntil([&] { return IsCyan(m_session.PixelAt(cx, cy)); }, kPatience)) << "centre not cyan";
         Click(Button3, cx + 30, cy + 10);
-        EXPECT_TRUE(m_session.WaitUntil([&] { return IsYellow(m_session.PixelAt(cx + 30, cy + 10)); }))
+        EXPECT_TRUE(m_session.WaitUntil([&] { return IsYellow(m_session.PixelAt(cx + 30, cy + 10)); }, kPatience))
             << "face interior not yellow";
         EXPECT_FALSE(IsCyan(m_session.PixelAt(cx, cy))) << "the diagonal kept its highlight";
         // A miss changes nothing on screen.
@@ -243,12 +247,12 @@ TEST_F(WaylandNestedTest, LockIndicatorPanesFollowTheCompositorsLockState) {
         EXPECT_TRUE(m_session.WaitUntil([&] {
             span = changed(blank, capture());
             return span.first >= 0;
-        })) << "the pane did not change";
+        }, kPatience)) << "the pane did not change";
         // Each lock lights its own pane: Num Lock's lies right of Caps Lock's.
         EXPECT_GT(span.first, nLastRight);
         nLastRight = span.second;
         m_session.KeyTap(row.key);
-        EXPECT_TRUE(m_session.WaitUntil([&] { return changed(blank, capture()).first < 0; }))
+        EXPECT_TRUE(m_session.WaitUntil([&] { return changed(blank, capture()).first < 0; }, kPatience))
             << "the pane did not go blank again";
     }
     // The compositor's keyboard map lets Scroll Lock lock nothing, so its

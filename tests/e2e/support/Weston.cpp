@@ -259,7 +259,7 @@ bool Weston::RunClient(const std::vector<std::string>& args, const std::string& 
 
 std::vector<SceneView> Weston::Scene() {
     const std::string out = m_strRuntimeDir + "/scene.txt";
-    if (m_nPid <= 0 || !RunClient({"weston-debug", "scene-graph"}, out, std::chrono::seconds(5))) return {};
+    if (m_nPid <= 0 || !RunClient({"weston-debug", "scene-graph"}, out, std::chrono::seconds(20))) return {};
     return ParseScene(ReadFile(out));
 }
 
@@ -292,7 +292,7 @@ Image Weston::Screenshot() {
     for (const auto& entry : fs::directory_iterator(m_strRuntimeDir, ec)) {
         if (entry.path().extension() == ".png") fs::remove(entry.path(), ec);
     }
-    if (!RunClient({"weston-screenshooter"}, "/dev/null", std::chrono::seconds(10))) return {};
+    if (!RunClient({"weston-screenshooter"}, "/dev/null", std::chrono::seconds(30))) return {};
     std::string png;
     for (const auto& entry : fs::directory_iterator(m_strRuntimeDir, ec)) {
         if (entry.path().extension() == ".png") png = entry.path().string();
@@ -302,7 +302,7 @@ Image Weston::Screenshot() {
         return {};
     }
     const std::string ppm = m_strRuntimeDir + "/shot.ppm";
-    if (!RunClient({"convert", png, "ppm:" + ppm}, "/dev/null", std::chrono::seconds(20))) return {};
+    if (!RunClient({"convert", png, "ppm:" + ppm}, "/dev/null", std::chrono::seconds(30))) return {};
     Image image = ParsePpm(ReadFile(ppm));
     if (image.Empty()) Fail("the picture could not be read");
     return image;

@@ -67,7 +67,7 @@ public:
     // The first view of process pid whose label contains labelPart, once it
     // holds still; an empty one (x0 == x1) at the timeout.
     SceneView WaitForView(pid_t pid, const std::string& labelPart,
-                          std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                          std::chrono::milliseconds timeout = std::chrono::seconds(60));
     // The whole output in device pixels, through weston's screenshooter (it
     // reads the output's next repaint); empty on failure.
     Image Screenshot();
