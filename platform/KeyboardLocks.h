@@ -9,9 +9,11 @@ struct KeyboardLocks {
     bool bScroll = false;
 };
 
-// Reads the Caps, Num and Scroll Lock indicators of the core keyboard (X11
-// keyboard extension). A lock that cannot be read counts as off, so its
-// pane stays blank (also on any other window system).
+// Reads the Caps, Num and Scroll Lock indicators: on X11 the core
+// keyboard's (keyboard extension), on Wayland those of the lock state the
+// compositor last sent this client (it sends it only while the client has
+// the keyboard focus). A lock that cannot be read counts as off, so its pane
+// stays blank (also on any other window system, or a seat without keyboard).
 KeyboardLocks ReadKeyboardLocks() noexcept;
 
 }  // namespace platform
