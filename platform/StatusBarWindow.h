@@ -35,6 +35,8 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
+    static void OnLocksChanged(void* pContext);
+
     struct Pane {
         UINT nID;
         QLabel* pLabel;
