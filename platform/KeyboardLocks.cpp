@@ -1,5 +1,6 @@
 #include "KeyboardLocks.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <qpa/qplatformnativeinterface.h>
@@ -11,6 +12,8 @@
 #include <type_traits>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -169,6 +172,12 @@ public:
         return s_pInstance;
     }
 
+    // Listeners of lock changes, whether or not an instance exists yet.
+    static std::vector<std::pair<KeyboardLocksListener, void*>>& Listeners() {
+        static std::vector<std::pair<KeyboardLocksListener, void*>> s_listeners;
+        return s_listeners;
+    }
+
     KeyboardLocks Read() {
         KeyboardLocks locks;
         // Events read meanwhile (by the toolkit's reader) wait in the queue.
@@ -188,6 +197,7 @@ private:
         : m_lib(lib), m_pDisplay(pDisplay), m_pQueue(pQueue) {}
 
     ~WaylandKeyboard() {
+        QObject::disconnect(m_wakeConnection);
         DropKeymap();
         if (m_nKeymapFd >= 0) close(m_nKeymapFd);
         if (m_pKeyboard != nullptr) m_lib.ReleaseKeyboard(m_pKeyboard);
@@ -230,7 +240,26 @@ private:
         for (int i = 0; i < 3; ++i) {
             if (lib.roundtrip_queue(pDisplay, pQueue) < 0) break;
         }
+        // The compositor's events wake this thread (through the toolkit's
+        // reader); before it sleeps again, whatever came for this keyboard
+        // is taken, and a new lock state told to the listeners.
+        if (QAbstractEventDispatcher* pDispatcher = QAbstractEventDispatcher::instance(qApp->thread())) {
+            pKeyboard->m_wakeConnection = QObject::connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                                           [pKeyboard] { pKeyboard->TakeEvents(); });
+        }
+        pKeyboard->m_nNotifiedLocked = pKeyboard->m_nLocked;
+        pKeyboard->m_nNotifiedLatched = pKeyboard->m_nLatched;
         return pKeyboard;
+    }
+
+    void TakeEvents() {
+        m_lib.dispatch_queue_pending(m_pDisplay, m_pQueue);
+        if (m_nLocked == m_nNotifiedLocked && m_nLatched == m_nNotifiedLatched) return;
+        m_nNotifiedLocked = m_nLocked;
+        m_nNotifiedLatched = m_nLatched;
+        // A copy: a listener may add or remove listeners.
+        const auto listeners = Listeners();
+        for (const auto& [pfn, pContext] : listeners) pfn(pContext);
     }
 
     static void Destroy() {
@@ -335,6 +364,10 @@ private:
     uint32_t m_nLatched = 0;
     uint32_t m_nLocked = 0;
     uint32_t m_nGroup = 0;
+    // The lock state the listeners last heard of.
+    uint32_t m_nNotifiedLatched = 0;
+    uint32_t m_nNotifiedLocked = 0;
+    QMetaObject::Connection m_wakeConnection;
 };
 
 }  // namespace
@@ -345,6 +378,15 @@ KeyboardLocks ReadKeyboardLocks() noexcept {
     if (ReadX11Locks(locks)) return locks;
     if (WaylandKeyboard* pKeyboard = WaylandKeyboard::Instance()) return pKeyboard->Read();
     return locks;
+}
+
+void AddKeyboardLocksListener(KeyboardLocksListener pfnListener, void* pContext) {
+    WaylandKeyboard::Listeners().emplace_back(pfnListener, pContext);
+}
+
+void RemoveKeyboardLocksListener(KeyboardLocksListener pfnListener, void* pContext) noexcept {
+    auto& listeners = WaylandKeyboard::Listeners();
+    std::erase(listeners, std::pair<KeyboardLocksListener, void*>(pfnListener, pContext));
 }
 
 }  // namespace platform
