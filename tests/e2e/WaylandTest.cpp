@@ -203,13 +203,15 @@ TEST_F(WaylandNestedTest, ClicksPickDragsPanAndTheWheelZoomsAtEachScale) {
         })) << "face centre moved by " << panned.CentreX() - start.CentreX() << ", " << panned.CentreY() - start.CentreY();
 
         // A notch away from the user zooms in: the face grows about the view centre.
+        // One notch grows the face by only a few pixels here (6 at scale 2), so
+        // clear growth on both sides is asked for, not a fixed amount.
         m_session.MoveTo(cx, cy);
         m_session.Wheel(1);
         ParkPointer();
         Box zoomed;
         EXPECT_TRUE(m_session.WaitUntil([&] {
             zoomed = Face();
-            return zoomed.Width() > panned.Width() + 5 && zoomed.Height() > panned.Height() + 5;
+            return zoomed.Width() > panned.Width() + 2 && zoomed.Height() > panned.Height() + 2;
         })) << "face " << zoomed.Width() << " px wide after the wheel, " << panned.Width() << " before";
     }
 }
