@@ -80,7 +80,10 @@ DialogWindow::DialogWindow(CWnd* pWnd, const DialogTemplate& dlgTemplate, QWidge
     : QDialog(pOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       HWND__(pWnd),
-      m_units(BaseUnitsOf(DialogFont(dlgTemplate))) {
+      // Measured at the dialog's resolution, like the font it is drawn with:
+      // a default-made font keeps the application font's, which on Wayland
+      // is fixed before any screen is known (100 dpi, not the screen's 96).
+      m_units(BaseUnitsOf(QFont(DialogFont(dlgTemplate), this))) {
     setFont(DialogFont(dlgTemplate));
     setWindowTitle(Text(dlgTemplate.caption));
     // A modal frame: the template's size is the client area, fixed.

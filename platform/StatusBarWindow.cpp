@@ -16,9 +16,19 @@ StatusBarWindow::StatusBarWindow(CWnd* pWnd, QWidget* pParent) : QStatusBar(pPar
     // Lock keys change state on key presses, in this window or (while it
     // was inactive) in others; key events and activation are when to look.
     qApp->installEventFilter(this);
+    // And whenever the window system reports a change apart from any key.
+    AddKeyboardLocksListener(&StatusBarWindow::OnLocksChanged, this);
 }
 
-StatusBarWindow::~StatusBarWindow() { Detach(); }
+StatusBarWindow::~StatusBarWindow() {
+    RemoveKeyboardLocksListener(&StatusBarWindow::OnLocksChanged, this);
+    Detach();
+}
+
+void StatusBarWindow::OnLocksChanged(void* pContext) {
+    auto* pThis = static_cast<StatusBarWindow*>(pContext);
+    if (!pThis->m_panes.empty()) pThis->UpdateIndicators();
+}
 
 bool StatusBarWindow::PaintIfPending() noexcept {
     repaint();

@@ -37,6 +37,8 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
+    static void OnLocksChanged(void* pContext);
+
     struct Pane {
         UINT nID;
         QLabel* pLabel;

@@ -4,6 +4,7 @@
 #include "WinUser.h"
 
 #include <QExposeEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -29,10 +30,35 @@ UINT KeyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) noexcep
     return n;
 }
 
+// The toolkit's Wayland platforms make a native child window a subsurface
+// and never send it an expose event of its own (only top-level windows are
+// configured by the compositor), though it shows whenever its parent does.
+bool ChildWindowsGetNoExpose() noexcept {
+    static const bool s_bWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return s_bWayland;
+}
+
+const QWindow* TopLevelOf(const QWindow* pWindow) noexcept {
+    while (pWindow->parent() != nullptr) pWindow = pWindow->parent();
+    return pWindow;
+}
+
 }  // namespace
+
+bool IsOnScreen(const QWindow* pWindow) noexcept {
+    if (pWindow == nullptr) return false;
+    if (pWindow->isExposed()) return true;
+    if (!ChildWindowsGetNoExpose() || !pWindow->isVisible()) return false;
+    const QWindow* pTop = TopLevelOf(pWindow);
+    return pTop != pWindow && pTop->isExposed();
+}
 
 ViewWindow::ViewWindow(CWnd* pWnd, QWindow* pParent) : QWindow(pParent), HWND__(pWnd), m_pDC(new HDC__) {
     setSurfaceType(QSurface::OpenGLSurface);
+    // A top-level view (tests, benchmarks) gets no frame drawn by the toolkit
+    // on Wayland: a decorated window is drawn through an intermediate
+    // framebuffer, which the direct buffer swap (WinGL.cpp) would not show.
+    if (ChildWindowsGetNoExpose()) setFlag(Qt::FramelessWindowHint);
     m_pDC->m_pSurface = this;
     // A zero-interval timer fires once the events already queued are handled,
     // so the frame follows the input that requested it with no fixed delay,
@@ -92,7 +118,10 @@ bool ViewWindow::PaintIfPending() noexcept {
 void ViewWindow::Paint() {
     m_bPaintPending = false;
     m_paintTimer.stop();
-    if (!isExposed() || m_pWnd == nullptr) return;
+    WatchTopLevel();
+    // A request while not on screen is dropped: the expose that brings the
+    // window on screen repaints it whole.
+    if (!IsOnScreen(this) || m_pWnd == nullptr) return;
     if (m_bErasePending) {
         m_bErasePending = false;
         // A handler may destroy its own window.
@@ -108,7 +137,26 @@ bool ViewWindow::event(QEvent* pEvent) {
     // Qt's own update requests would come about 5 ms late; paints come only
     // from RequestPaint and expose events here.
     if (pEvent->type() == QEvent::UpdateRequest) return true;
+    if (pEvent->type() == QEvent::Show) WatchTopLevel();
     return QWindow::event(pEvent);
+}
+
+void ViewWindow::WatchTopLevel() {
+    if (!ChildWindowsGetNoExpose()) return;
+    QWindow* pTop = const_cast<QWindow*>(TopLevelOf(this));
+    if (pTop == this) pTop = nullptr;
+    if (pTop == m_pWatchedTopLevel) return;
+    if (m_pWatchedTopLevel) m_pWatchedTopLevel->removeEventFilter(this);
+    m_pWatchedTopLevel = pTop;
+    if (pTop != nullptr) pTop->installEventFilter(this);
+}
+
+bool ViewWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    // The top-level window's expose is this window's: the whole client area
+    // is repainted, erased first, once the top-level has handled its own.
+    if (pEvent->type() == QEvent::Expose && pWatched == m_pWatchedTopLevel && m_pWatchedTopLevel->isExposed())
+        RequestPaint(true);
+    return QWindow::eventFilter(pWatched, pEvent);
 }
 
 void ViewWindow::exposeEvent(QExposeEvent*) {
@@ -119,6 +167,7 @@ void ViewWindow::exposeEvent(QExposeEvent*) {
 }
 
 void ViewWindow::resizeEvent(QResizeEvent*) {
+    WatchTopLevel();
     int cx = 0;
     int cy = 0;
     ClientSize(cx, cy);

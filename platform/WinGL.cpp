@@ -5,15 +5,29 @@
 #include "StartupProbe.h"
 #include "WindowHost.h"
 
+#include <EGL/egl.h>
+#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <memory>
+#include <type_traits>
 
 struct HGLRC__ {
     QOpenGLContext context;
+    // Set where frames are presented with EGL directly (SwapBuffers); looked
+    // up through the context, so that no X11 start-up loads EGL for them.
+    struct {
+        decltype(&eglGetCurrentDisplay) getCurrentDisplay = nullptr;
+        decltype(&eglGetCurrentSurface) getCurrentSurface = nullptr;
+        decltype(&eglSwapInterval) swapInterval = nullptr;
+        decltype(&eglSwapBuffers) swapBuffers = nullptr;
+    } egl;
 };
 
 namespace {
+
+// The context last made current through wglMakeCurrent, while it is.
+HGLRC g_pCurrent = nullptr;
 
 // The surface offers two formats: 1 double-buffered, 2 single-buffered,
 // both RGBA with the deepest depth buffer the driver gives (24 or 32 bits).
@@ -67,9 +81,25 @@ BOOL SetPixelFormat(HDC hDC, int iPixelFormat, const PIXELFORMATDESCRIPTOR* ppfd
 BOOL SwapBuffers(HDC hDC) noexcept {
     if (hDC == nullptr || hDC->m_pSurface == nullptr) return FALSE;
     QOpenGLContext* pContext = QOpenGLContext::currentContext();
-    if (pContext == nullptr || pContext->surface() != hDC->m_pSurface || !hDC->m_pSurface->isExposed()) return FALSE;
+    if (pContext == nullptr || pContext->surface() != hDC->m_pSurface || !platform::IsOnScreen(hDC->m_pSurface))
+        return FALSE;
     platform::LogEvent(platform::testing::Event::SwapBuffers);
-    pContext->swapBuffers(hDC->m_pSurface);
+    if (g_pCurrent != nullptr && &g_pCurrent->context == pContext && g_pCurrent->egl.swapBuffers != nullptr &&
+        hDC->m_pSurface->frameMargins().isNull()) {
+        // On Wayland the toolkit's swap first waits for the compositor's
+        // frame callback of the previous frame (up to 100 ms, and for a
+        // subsurface that is not shown yet in vain) and allocates to re-arm
+        // it. Frames here come only on demand, so there is nothing to
+        // throttle: the buffer goes to the compositor at once. An undecorated
+        // window's default framebuffer is the EGL surface itself, so this is
+        // the whole of the toolkit's swap.
+        const auto& egl = g_pCurrent->egl;
+        const EGLDisplay display = egl.getCurrentDisplay();
+        egl.swapInterval(display, 0);
+        egl.swapBuffers(display, egl.getCurrentSurface(EGL_DRAW));
+    } else {
+        pContext->swapBuffers(hDC->m_pSurface);
+    }
     platform::NoteFrameSwapped();
     platform::NoteFrameShown(pContext, hDC->m_pSurface);
     return TRUE;
@@ -86,6 +116,19 @@ HGLRC wglCreateContext(HDC hDC) noexcept {
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
     pRC->context.setFormat(format);
     if (!pRC->context.create() || pRC->context.isOpenGLES()) return nullptr;
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+        pRC->context.nativeInterface<QNativeInterface::QEGLContext>() != nullptr) {
+        auto& egl = pRC->egl;
+        auto resolve = [&pRC](const char* pszName, auto& entry) {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(pRC->context.getProcAddress(pszName));
+        };
+        resolve("eglGetCurrentDisplay", egl.getCurrentDisplay);
+        resolve("eglGetCurrentSurface", egl.getCurrentSurface);
+        resolve("eglSwapInterval", egl.swapInterval);
+        resolve("eglSwapBuffers", egl.swapBuffers);
+        // All or none: without one of them the toolkit's own swap is used.
+        if (!egl.getCurrentDisplay || !egl.getCurrentSurface || !egl.swapInterval) egl.swapBuffers = nullptr;
+    }
     platform::LogEvent(platform::testing::Event::CreateContext);
     return pRC.release();
 }
@@ -93,6 +136,7 @@ HGLRC wglCreateContext(HDC hDC) noexcept {
 BOOL wglMakeCurrent(HDC hDC, HGLRC hGLRC) noexcept {
     if (hGLRC == nullptr) {
         if (QOpenGLContext* pCurrent = QOpenGLContext::currentContext()) pCurrent->doneCurrent();
+        g_pCurrent = nullptr;
         return TRUE;
     }
     if (platform::ShouldFail(platform::testing::Fault::MakeCurrent)) return FALSE;
@@ -102,13 +146,16 @@ BOOL wglMakeCurrent(HDC hDC, HGLRC hGLRC) noexcept {
         hDC->m_pSurface->create();
     }
     platform::LogEvent(platform::testing::Event::MakeCurrent);
-    return hGLRC->context.makeCurrent(hDC->m_pSurface) ? TRUE : FALSE;
+    if (!hGLRC->context.makeCurrent(hDC->m_pSurface)) return FALSE;
+    g_pCurrent = hGLRC;
+    return TRUE;
 }
 
 BOOL wglDeleteContext(HGLRC hGLRC) noexcept {
     if (hGLRC == nullptr) return FALSE;
     platform::LogEvent(platform::testing::Event::DeleteContext);
     platform::ForgetContext(&hGLRC->context);
+    if (g_pCurrent == hGLRC) g_pCurrent = nullptr;
     // Deleting the current context leaves none current; its display lists go with it.
     delete hGLRC;
     return TRUE;

@@ -67,6 +67,11 @@ private:
     QPointer<QObject> m_object;
 };
 
+// Whether the window system shows pWindow's contents now. Where native child
+// windows are never exposed of their own (Wayland subsurfaces), a visible
+// child counts as shown while its top-level window is exposed.
+bool IsOnScreen(const QWindow* pWindow) noexcept;
+
 // The OpenGL window of a view: turns toolkit events into window messages
 // and runs the coalesced repaint.
 class ViewWindow final : public QWindow, public HWND__ {
@@ -90,6 +95,7 @@ public:
 
 protected:
     bool event(QEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void exposeEvent(QExposeEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
@@ -100,8 +106,12 @@ protected:
 private:
     void Paint();
     void SendMouse(UINT nMessage, QMouseEvent* pEvent);
+    void WatchTopLevel();
 
     HDC m_pDC;
+    // Where a child window gets no expose of its own, the top-level window's
+    // exposure stands for it (IsOnScreen); this is the window watched for it.
+    QPointer<QWindow> m_pWatchedTopLevel;
     QTimer m_paintTimer;
     bool m_bPaintPending = false;
     bool m_bErasePending = false;

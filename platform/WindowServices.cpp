@@ -99,7 +99,7 @@ void WaitUntilShownOnScreen(QWidget* pWidget) noexcept {
     auto onScreen = [&top] {
         if (!top->isExposed()) return false;
         for (QWindow* pWindow : QGuiApplication::allWindows()) {
-            if (pWindow->isVisible() && top->isAncestorOf(pWindow) && !pWindow->isExposed()) return false;
+            if (pWindow->isVisible() && top->isAncestorOf(pWindow) && !platform::IsOnScreen(pWindow)) return false;
         }
         return true;
     };
@@ -207,7 +207,7 @@ bool WaitUntilExposed(HWND hWnd, int nTimeoutMs) noexcept {
         if (!window) return false;
         QWindow* pWindow = hWnd->NativeWindow();
         if (pWindow == nullptr && hWnd->Widget() != nullptr) pWindow = hWnd->Widget()->windowHandle();
-        if (pWindow != nullptr && pWindow->isExposed()) {
+        if (pWindow != nullptr && platform::IsOnScreen(pWindow)) {
             PumpEvents();
             return static_cast<bool>(window);
         }

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -308,6 +309,61 @@ TEST_F(AppCommandsTest, RecentFileEntriesOpenTheirFilesAndAFailingEntryGoes) {
     Command(ID_FILE_MRU_FILE1);
     EXPECT_EQ(Doc()->GetTitle(), "r4");
     EXPECT_EQ(CountEvents(Event::MessageBox), 0);
+}
+
+// The frame's new size reaches the view as the window system gives it (the
+// view's window is a native child: a subsurface on Wayland), in device
+// pixels, and each size is drawn: viewport and projection follow it and a
+// frame of that size is shown, with no repaint asked for by anyone.
+TEST_F(AppCommandsTest, ViewTakesEachSizeOfTheFrameAndShowsAFrameAtIt) {
+    QWidget* pFrame = Frame()->GetSafeHwnd()->Widget();
+    const QSize original = pFrame->size();
+    const qreal dpr = pFrame->devicePixelRatioF();
+    auto viewport = [] {
+        std::array<GLint, 4> v{};
+        glGetIntegerv(GL_VIEWPORT, v.data());
+        return v;
+    };
+    const Picture start = Read();
+    // glOrtho's x scale times the width in pixels is twice the zoom (pixels
+    // per world unit), which a size keeps.
+    const float fTwiceZoom = start.projection[0] * static_cast<float>(viewport()[2]);
+    const struct {
+        const char* name;
+        QSize size;  // the frame's, in logical pixels
+    } rows[] = {
+        {"wider and taller", original + QSize(120, 80)},
+        {"smaller than at start", original - QSize(100, 60)},
+        {"odd sizes", original + QSize(37, 23)},
+        {"back to the start", original},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::array<GLint, 4> before = viewport();
+        platform::testing::ClearEvents();
+        pFrame->resize(row.size);
+        RECT rc{};
+        auto shown = [&] {
+            GetClientRect(View()->GetSafeHwnd(), &rc);
+            return viewport() == std::array<GLint, 4>{0, 0, rc.right, rc.bottom} && viewport() != before &&
+                   CountEvents(Event::SwapBuffers) > 0;
+        };
+        QElapsedTimer timer;
+        timer.start();
+        QTimer wake;  // so that each wait below ends in time
+        wake.start(10);
+        while (!shown() && timer.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ASSERT_TRUE(shown()) << "no frame at the new size; viewport " << viewport()[2] << " x " << viewport()[3]
+                             << ", client " << rc.right << " x " << rc.bottom;
+        // The client area is the view's widget in device pixels.
+        const QWidget* pView = View()->GetSafeHwnd()->Widget();
+        EXPECT_EQ(rc.right, qRound(pView->width() * dpr));
+        EXPECT_EQ(rc.bottom, qRound(pView->height() * dpr));
+        EXPECT_GE(CountEvents(Event::Paint), 1);
+        const Picture picture = Read();
+        EXPECT_FLOAT_EQ(picture.projection[0] * static_cast<float>(rc.right), fTwiceZoom);
+        EXPECT_EQ(picture.modelView, start.modelView) << "a size keeps the camera";
+    }
 }
 
 TEST_F(AppCommandsTest, NewAndOpenKeepCameraAndSelectionAndRedrawTheView) {

@@ -5,9 +5,13 @@
 #include <TestHooks.h>
 #include <ViewHarness.h>
 #include <WinUser.h>
+#include <WindowHost.h>
 
 #include <GL/glu.h>
 #include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWindow>
 
 #include <array>
 #include <cmath>
@@ -520,6 +524,68 @@ TEST_F(KestrovaViewTest, RightReleaseShowsTheHighlightOnScreen) {
         Flush();
         const Frame frame(800, 600);
         EXPECT_TRUE(Frame::Matches(frame.At(row.x, row.y), row.colour));
+    }
+}
+
+// Pointer input through the toolkit's own event path (the window system's
+// events as the platform layer receives them, in the window's logical
+// coordinates) reaches the view in device pixels: at any output scale a
+// click picks what the device pixel under it shows, and a drag turns or pans
+// exactly as the same drag in messages of device pixels does.
+TEST_F(KestrovaViewTest, ToolkitPointerInputActsAtTheDevicePixelUnderIt) {
+    QWindow* pWindow = Hwnd()->NativeWindow();
+    ASSERT_NE(pWindow, nullptr);
+    const qreal dpr = pWindow->devicePixelRatio();
+    // Device pixels of the start camera; even, so they are whole logical
+    // pixels at scale 2 too.
+    auto logical = [dpr](int x, int y) { return QPoint(qRound(x / dpr), qRound(y / dpr)); };
+    ASSERT_EQ(View().m_nWidth, 800);
+    ASSERT_EQ(View().m_nHeight, 600);
+
+    const struct {
+        const char* name;
+        int x, y;
+        Names expected;
+        Rgb colour;
+    } clicks[] = {
+        {"centre: diagonal 14, cyan", 400, 300, Expect({0, L, 14}), CYAN},
+        {"face interior: triangle 4, yellow", 430, 310, Expect({0, T, 4}), YELLOW},
+        {"corner: vertex 6, magenta", 450, 250, Expect({0, P, 6}), MAGENTA},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.name);
+        Select(Expect({}));
+        QTest::mouseClick(pWindow, Qt::RightButton, {}, logical(click.x, click.y));
+        EXPECT_EQ(View().Selection(), click.expected);
+        Flush();
+        EXPECT_TRUE(Frame::Matches(Frame(800, 600).At(click.x, click.y), click.colour));
+    }
+
+    const struct {
+        const char* name;
+        Qt::MouseButton button;
+        UINT nDown, nUp;
+    } drags[] = {
+        {"left drag turns", Qt::LeftButton, WM_LBUTTONDOWN, WM_LBUTTONUP},
+        {"middle drag pans", Qt::MiddleButton, WM_MBUTTONDOWN, WM_MBUTTONUP},
+    };
+    const std::array<int, 2> path[] = {{400, 300}, {430, 300}, {460, 280}, {480, 260}};
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        // The camera the same drag in device-pixel messages gives.
+        ASSERT_TRUE(Reopen(800, 600));
+        Drag(drag.nDown, drag.nUp, {path[0], path[1], path[2], path[3]});
+        const auto expected = Matrix(GL_MODELVIEW_MATRIX);
+
+        ASSERT_TRUE(Reopen(800, 600));
+        pWindow = Hwnd()->NativeWindow();
+        const auto before = Matrix(GL_MODELVIEW_MATRIX);
+        QTest::mousePress(pWindow, drag.button, {}, logical(path[0][0], path[0][1]));
+        for (std::size_t i = 1; i < std::size(path); ++i) QTest::mouseMove(pWindow, logical(path[i][0], path[i][1]));
+        QTest::mouseRelease(pWindow, drag.button, {}, logical(path[3][0], path[3][1]));
+        EXPECT_EQ(View().m_nTrackMode, CKestrovaView::TRACK_NONE);
+        EXPECT_NE(Matrix(GL_MODELVIEW_MATRIX), before);
+        EXPECT_EQ(Matrix(GL_MODELVIEW_MATRIX), expected);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <CWinApp.h>
 #include <KestrovaResources.h>
 #include <LockKeys.h>
+#include <PlatformFacilities.h>
 #include <Resource.h>
 #include <ResourceAdapters.h>
 #include <ResourceImages.h>
@@ -95,8 +96,10 @@ protected:
         theApp.m_pMainWnd = pFrame;
         pFrame->ShowWindow(SW_SHOW);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
-        Window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+        if (platformtest::Missing(platformtest::Facility::WindowActivation) == nullptr) {
+            Window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+        }
         PumpEvents();
         theApp.m_nNew = theApp.m_nAbout = theApp.m_nCut = 0;
     }
@@ -191,6 +194,7 @@ protected:
 };
 
 TEST_F(MainFrameTest, ButtonsShowTipsAndFlyByPromptsPrintShowsNeither) {
+    if (const char* pszWhy = platformtest::Missing(platformtest::Facility::PointerWarping)) GTEST_SKIP() << pszWhy;
     AskedTipsOnly tips;
     qApp->installEventFilter(&tips);
     struct Row {
@@ -258,6 +262,7 @@ TEST_F(MainFrameTest, CommandsWithoutARouteAreDisabledEverywhere) {
 }
 
 TEST_F(MainFrameTest, AcceleratorsRunEnabledCommandsOnlyAlsoWithTheViewFocused) {
+    if (const char* pszWhy = platformtest::Missing(platformtest::Facility::WindowActivation)) GTEST_SKIP() << pszWhy;
     QWidget* pView = Window()->centralWidget();
     pView->setFocus();
     PumpEvents();
@@ -331,7 +336,7 @@ TEST_F(MainFrameTest, ViewItemsToggleTheBarsAndTheirCheckMarks) {
     }
 }
 
-TEST_F(MainFrameTest, StatusBarShowsIdleTextAndThePromptOfTheHighlightedItem) {
+TEST_F(MainFrameTest, StatusBarShowsIdleTextAndBlankIndicatorPanesWideEnoughForTheirText) {
     const std::vector<QLabel*> panes = Panes();
     ASSERT_EQ(panes.size(), 4u);
     EXPECT_EQ(Message(), "レディ");
@@ -345,6 +350,10 @@ TEST_F(MainFrameTest, StatusBarShowsIdleTextAndThePromptOfTheHighlightedItem) {
                   panes[static_cast<std::size_t>(i)]->fontMetrics().horizontalAdvance(QString::fromUtf8(texts[i - 1])))
             << "wide enough for its text while blank, so nothing moves when it shows";
     }
+}
+
+TEST_F(MainFrameTest, StatusBarShowsThePromptOfTheHighlightedItem) {
+    if (const char* pszWhy = platformtest::Missing(platformtest::Facility::PointerWarping)) GTEST_SKIP() << pszWhy;
     struct Row {
         const char* name;
         int nPopup;
@@ -376,6 +385,7 @@ TEST_F(MainFrameTest, StatusBarShowsIdleTextAndThePromptOfTheHighlightedItem) {
 }
 
 TEST_F(MainFrameTest, IndicatorPanesFollowTheKeyboardLocks) {
+    if (const char* pszWhy = platformtest::Missing(platformtest::Facility::XTest)) GTEST_SKIP() << pszWhy;
     using locktest::Lock;
     ASSERT_TRUE(locktest::MapScrollLock(true));
     struct Row {

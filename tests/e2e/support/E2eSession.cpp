@@ -188,7 +188,11 @@ void E2eSession::StopServer() {
 }
 
 bool E2eSession::Launch(const LaunchOptions& options) {
-    if (m_pDisplay == nullptr && !StartServer()) return false;
+    auto given = [&options](const char* pszName) {
+        return std::any_of(options.env.begin(), options.env.end(), [&](const auto& e) { return e.first == pszName; });
+    };
+    const bool bOwnDisplay = !given("DISPLAY");
+    if (bOwnDisplay && m_pDisplay == nullptr && !StartServer()) return false;
     if (m_nAppPid > 0) {
         Fail("the previous run has not ended");
         return false;
@@ -221,13 +225,7 @@ bool E2eSession::Launch(const LaunchOptions& options) {
         for (const std::string& o : overridden) bReplaced = bReplaced || o == name;
         if (!bReplaced) envStrings.push_back(entry);
     }
-    const auto given = [&](const char* pszName) {
-        for (const auto& [name, value] : options.env) {
-            if (name == pszName) return true;
-        }
-        return false;
-    };
-    if (!given("DISPLAY")) envStrings.push_back("DISPLAY=" + DisplayName());
+    if (bOwnDisplay) envStrings.push_back("DISPLAY=" + DisplayName());
     if (!given("QT_QPA_PLATFORM")) envStrings.push_back("QT_QPA_PLATFORM=xcb");
     if (!m_strConfigHome.empty()) envStrings.push_back("XDG_CONFIG_HOME=" + m_strConfigHome);
     for (const auto& [name, value] : options.env) {
@@ -286,6 +284,8 @@ bool E2eSession::IsRunning() {
     m_nExitStatus = status;
     return false;
 }
+
+std::string E2eSession::Output() const { return ReadFile(m_strOutPath); }
 
 ExitResult E2eSession::Collect(int nStatus, bool bExited) {
     ExitResult result;
@@ -386,6 +386,10 @@ std::vector<Window> Children(Display* pDisplay, Window window) {
 }  // namespace
 
 WindowId E2eSession::WaitForTopLevel(const std::string& titlePart, std::chrono::milliseconds timeout) {
+    if (m_pDisplay == nullptr) {
+        Fail("no X server in this session");
+        return 0;
+    }
     WindowId found = 0;
     const bool bFound = WaitUntil(
         [&] {
@@ -410,6 +414,10 @@ WindowId E2eSession::WaitForWindow(const std::string& name, std::chrono::millise
 }
 
 WindowId E2eSession::WaitForWindow(const std::vector<std::string>& names, std::chrono::milliseconds timeout) {
+    if (m_pDisplay == nullptr) {
+        Fail("no X server in this session");
+        return 0;
+    }
     std::string listed;
     for (const std::string& n : names) listed += (listed.empty() ? "" : " or ") + n;
     WindowId found = 0;
@@ -469,7 +477,6 @@ bool E2eSession::Close(WindowId window) {
 }
 
 bool E2eSession::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    if (m_pDisplay == nullptr) return false;
     const auto deadline = Clock::now() + timeout;
     for (;;) {
         if (condition()) return true;
@@ -479,6 +486,7 @@ bool E2eSession::WaitUntil(const std::function<bool()>& condition, std::chrono::
 }
 
 bool E2eSession::WaitForFocus(WindowId window, std::chrono::milliseconds timeout) {
+    if (m_pDisplay == nullptr) return false;
     return WaitUntil(
         [&] {
             Window focus = 0;
@@ -501,6 +509,7 @@ bool E2eSession::WaitForFocus(WindowId window, std::chrono::milliseconds timeout
 }
 
 bool E2eSession::WaitForKeyboardGrab(std::chrono::milliseconds timeout) {
+    if (m_pDisplay == nullptr) return false;
     return WaitUntil(
         [&] {
             // Our own grab fails exactly while another client holds one.

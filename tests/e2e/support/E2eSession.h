@@ -102,7 +102,9 @@ struct LaunchOptions {
     std::vector<std::string> args;  // after argv[0]
     // Set (or, with an empty value, unset) in the application's environment,
     // on top of the runner's. DISPLAY (the private server) and
-    // QT_QPA_PLATFORM (xcb) are set unless given here.
+    // QT_QPA_PLATFORM (xcb) are set unless env names them; a launch whose env
+    // names DISPLAY (a Wayland one, Weston::ClientEnv) needs no X server and
+    // starts none.
     std::vector<std::pair<std::string, std::string>> env;
     // A fresh empty XDG_CONFIG_HOME for the run (ConfigHome()); false keeps
     // the runner's (or whatever env sets).
@@ -146,6 +148,8 @@ public:
     _XDisplay* XDisplay() const noexcept { return m_pDisplay; }
     pid_t Pid() const noexcept { return m_nAppPid; }
     bool IsRunning();
+    // What the running (or last) application has written to stdout so far.
+    std::string Output() const;
 
     // First mapped top-level window (child of the root) whose name contains
     // titlePart (any name when empty); 0 at the timeout or when the
