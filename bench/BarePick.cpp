@@ -1,11 +1,13 @@
 // A bare Xlib/GLX program with the same cube, names and selection pass as
-// the picking view, as the yardstick for bench/pick_compare.sh and
-// bench/startup_compare.sh; and the XTest driver that measures right click
-// to highlighted pixel on screen.
+// the picking view (BareScene.h), as the yardstick for bench/pick_compare.sh
+// and bench/startup_compare.sh; and the XTest driver that measures right
+// click to highlighted pixel and drag move to frame on screen, in an X
+// window or in a nested Wayland compositor's output (wayland_compare.sh).
 //
 //   bare_pick select N              time N selection passes at the centre of an 800 x 600 view
 //   bare_pick app [WxH[+X+Y]]       a window of that client size (default 800x600+0+0) that
-//                                   picks on right release and redraws at once; with
+//                                   picks on right release and turns the model on a left
+//                                   drag, redrawing at once; with
 //                                   KESTROVA_FIRST_FRAME set it reports its first frame as
 //                                   kestrova does ("close": and then exits)
 //   bare_pick viewsize NAME         print "WxH R": the size of the view showing the cube in
@@ -16,14 +18,21 @@
 //                                   cube's face or centre in turn, timing each until its
 //                                   pixel shows the highlight; prints median, min and max
 //                                   of each and of the per-pair ratios B / A
+//   bare_pick drag NAME N MS        press the left button on the cube's centre in the window
+//                                   titled like NAME, move it N times by 2 pixels, one move
+//                                   every MS ms, and release; for each move, the time until
+//                                   the cube's area on screen changes (no change within MS
+//                                   ms: no frame for that move). Prints the count of moves
+//                                   that got a frame, and median, min and max of their times
 //   bare_pick first NAME N DELAY    once the cube shows in the window titled like NAME, wait
 //                                   DELAY ms, right-click once, then N more times; prints
 //                                   the first click's time and the later clicks' median
 //
 // In each window the clicks start on the face and then alternate with the
-// centre, so that every click changes what the screen shows.
-#include <GL/gl.h>
-#include <GL/glu.h>
+// centre, so that every click changes what the screen shows. The screen is
+// read beside the pointer, where a nested compositor draws none of it.
+#include "BareScene.h"
+
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -40,149 +49,9 @@
 
 namespace {
 
+using namespace bare;
 using Clock = std::chrono::steady_clock;
 
-// The view's client size, fixed at start-up.
-int g_nWidth = 800;
-int g_nHeight = 600;
-constexpr GLuint NAME_POINTS = 6912, NAME_LINES = 6913, NAME_TRIANGLES = 6914;
-
-constexpr GLfloat VERTICES[8][3] = {
-    {-5, -5, -5}, {5, -5, -5}, {5, 5, -5}, {-5, 5, -5}, {-5, -5, 5}, {5, -5, 5}, {5, 5, 5}, {-5, 5, 5},
-};
-constexpr int EDGES[18][2] = {
-    {0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4},
-    {1, 5}, {2, 6}, {3, 7}, {1, 3}, {5, 2}, {4, 6}, {0, 7}, {2, 7}, {5, 0},
-};
-constexpr int TRIANGLES[12][3] = {
-    {0, 1, 3}, {1, 2, 3}, {1, 5, 2}, {5, 6, 2}, {5, 4, 6}, {4, 7, 6},
-    {4, 0, 7}, {0, 3, 7}, {3, 2, 7}, {2, 6, 7}, {4, 5, 0}, {5, 1, 0},
-};
-
-GLuint g_selection[10] = {};
-
-void Scene() {
-    glPushAttrib(0xFFFFF);
-    glPushName(NAME_TRIANGLES);
-    glColor3f(0.5f, 0.5f, 0.0f);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    for (GLuint i = 0; i < 12; ++i) {
-        const bool bHi = g_selection[1] == NAME_TRIANGLES && g_selection[2] == i;
-        if (bHi) {
-            glPushAttrib(GL_CURRENT_BIT);
-            glColor3f(1.0f, 1.0f, 0.0f);
-        }
-        glPushName(i);
-        glBegin(GL_TRIANGLES);
-        for (int k = 0; k < 3; ++k) glVertex3fv(VERTICES[TRIANGLES[i][k]]);
-        glEnd();
-        glPopName();
-        if (bHi) glPopAttrib();
-    }
-    glPopName();
-    glPushName(NAME_LINES);
-    glLineWidth(2.0f);
-    glColor3f(0.0f, 0.5f, 0.5f);
-    for (GLuint i = 0; i < 18; ++i) {
-        const bool bHi = g_selection[1] == NAME_LINES && g_selection[2] == i;
-        if (bHi) {
-            glPushAttrib(GL_LINE_BIT | GL_CURRENT_BIT);
-            glLineWidth(5.0f);
-            glColor3f(0.0f, 1.0f, 1.0f);
-        }
-        glPushName(i);
-        glBegin(GL_LINES);
-        glVertex3fv(VERTICES[EDGES[i][0]]);
-        glVertex3fv(VERTICES[EDGES[i][1]]);
-        glEnd();
-        glPopName();
-        if (bHi) glPopAttrib();
-    }
-    glPopName();
-    glPushName(NAME_POINTS);
-    glPointSize(5.0f);
-    glColor3f(0.5f, 0.0f, 0.5f);
-    for (GLuint i = 0; i < 8; ++i) {
-        const bool bHi = g_selection[1] == NAME_POINTS && g_selection[2] == i;
-        if (bHi) {
-            glPushAttrib(GL_POINT_BIT | GL_CURRENT_BIT);
-            glPointSize(10.0f);
-            glColor3f(1.0f, 0.0f, 1.0f);
-        }
-        glPushName(i);
-        glBegin(GL_POINTS);
-        glVertex3fv(VERTICES[i]);
-        glEnd();
-        glPopName();
-        if (bHi) glPopAttrib();
-    }
-    glPopName();
-    glPopAttrib();
-}
-
-// The view's start projection: 10 pixels per world unit, centred.
-void Projection() {
-    glOrtho(-g_nWidth * 0.5 / 10.0, g_nWidth * 0.5 / 10.0, -g_nHeight * 0.5 / 10.0, g_nHeight * 0.5 / 10.0, 0.1, 1000.0);
-}
-
-int Pick(int x, int y) {
-    GLint viewport[4];
-    GLuint buffer[512];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glSelectBuffer(512, buffer);
-    glRenderMode(GL_SELECT);
-    glInitNames();
-    glPushName(0);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluPickMatrix(x, g_nHeight - y, 10.0, 10.0, viewport);
-    Projection();
-    glMatrixMode(GL_MODELVIEW);
-    Scene();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glFlush();
-    glMatrixMode(GL_MODELVIEW);
-    const GLint nHits = glRenderMode(GL_RENDER);
-    const GLuint* p = buffer;
-    float best = 0.0f;
-    bool bAny = false;
-    for (GLint h = 0; h < nHits; ++h) {
-        const GLuint n = p[0];
-        const float z = static_cast<float>(static_cast<double>(p[2]) * 0x1p-31);
-        if (n <= 10 && (!bAny || z < best || (z == best && n >= 2 && p[4] < g_selection[1]))) {
-            bAny = true;
-            best = z;
-            for (GLuint k = 0; k < 10; ++k) g_selection[k] = k < n ? p[3 + k] : 0;
-        }
-        p += 3 + n;
-    }
-    return nHits;
-}
-
-GLuint g_nAxesList = 0;
-
-// The same three axes as the view, compiled once.
-void CompileAxes() {
-    g_nAxesList = glGenLists(1);
-    glNewList(g_nAxesList, GL_COMPILE);
-    glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT);
-    glLineWidth(2.0f);
-    glBegin(GL_LINES);
-    glColor3ub(255, 0, 0);
-    glVertex3f(0, 0, 0);
-    glVertex3f(10, 0, 0);
-    glColor3ub(0, 255, 0);
-    glVertex3f(0, 0, 0);
-    glVertex3f(0, 10, 0);
-    glColor3ub(0, 0, 255);
-    glVertex3f(0, 0, 0);
-    glVertex3f(0, 0, 10);
-    glEnd();
-    glPopAttrib();
-    glEndList();
-}
 
 // As kestrova does with KESTROVA_FIRST_FRAME set: "first-frame <CLOCK_REALTIME ns>" at the first swap.
 bool ReportFirstFrame() {
@@ -199,12 +68,7 @@ bool ReportFirstFrame() {
 
 // Draws and shows a frame; true when the run is to end after it.
 bool Frame(Display* pDisplay, Window window) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glCallList(g_nAxesList);
-    glPushMatrix();
-    Scene();
-    glPopMatrix();
-    glFinish();
+    DrawFrame();
     glXSwapBuffers(pDisplay, window);
     return ReportFirstFrame();
 }
@@ -225,7 +89,7 @@ bool OpenGlWindow(GlWindow& w, int x = 0, int y = 0) {
     const Window root = RootWindow(w.pDisplay, pVisual->screen);
     XSetWindowAttributes swa{};
     swa.colormap = XCreateColormap(w.pDisplay, root, pVisual->visual, AllocNone);
-    swa.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
+    swa.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | Button1MotionMask | StructureNotifyMask;
     w.window = XCreateWindow(w.pDisplay, root, x, y, g_nWidth, g_nHeight, 0, pVisual->depth, InputOutput,
                              pVisual->visual, CWColormap | CWEventMask, &swa);
     XStoreName(w.pDisplay, w.window, "bare_pick");
@@ -238,17 +102,7 @@ bool OpenGlWindow(GlWindow& w, int x = 0, int y = 0) {
     w.context = glXCreateContext(w.pDisplay, pVisual, nullptr, True);
     XFree(pVisual);
     if (w.context == nullptr || !glXMakeCurrent(w.pDisplay, w.window, w.context)) return false;
-    glClearColor(0, 0, 0, 0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glViewport(0, 0, g_nWidth, g_nHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    Projection();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 0, 500, 0, 0, 0, 0, 1, 0);
-    CompileAxes();
+    SetUpView();
     return true;
 }
 
@@ -273,11 +127,25 @@ int RunApp(const char* pszGeometry) {
     }
     GlWindow w;
     if (!OpenGlWindow(w, x, y)) return 1;
+    int nLastX = 0, nLastY = 0;
     for (;;) {
         XEvent e;
         XNextEvent(w.pDisplay, &e);
         bool bEnd = false;
         if (e.type == Expose && e.xexpose.count == 0) bEnd = Frame(w.pDisplay, w.window);
+        if (e.type == ButtonPress && e.xbutton.button == Button1) {
+            nLastX = e.xbutton.x;
+            nLastY = e.xbutton.y;
+        }
+        if (e.type == MotionNotify) {
+            // Only the latest of the motions already queued is drawn.
+            while (XCheckTypedWindowEvent(w.pDisplay, w.window, MotionNotify, &e)) {
+            }
+            Turn(e.xmotion.x - nLastX, e.xmotion.y - nLastY);
+            nLastX = e.xmotion.x;
+            nLastY = e.xmotion.y;
+            bEnd = Frame(w.pDisplay, w.window);
+        }
         if (e.type == ButtonRelease && e.xbutton.button == Button3 && Pick(e.xbutton.x, e.xbutton.y) > 0)
             bEnd = Frame(w.pDisplay, w.window);
         if (bEnd) return 0;
@@ -285,13 +153,31 @@ int RunApp(const char* pszGeometry) {
 }
 
 // The top-level window whose title contains pName, searched depth first.
-Window FindWindow(Display* pDisplay, Window w, const char* pName) {
-    char* pTitle = nullptr;
-    if (XFetchName(pDisplay, w, &pTitle) && pTitle != nullptr) {
-        const bool bMatch = std::strstr(pTitle, pName) != nullptr;
-        XFree(pTitle);
-        if (bMatch) return w;
+// The window's title: _NET_WM_NAME, else WM_NAME.
+bool TitleContains(Display* pDisplay, Window w, const char* pName) {
+    const Atom netWmName = XInternAtom(pDisplay, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(pDisplay, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    bool bMatch = false;
+    if (XGetWindowProperty(pDisplay, w, netWmName, 0, 1024, False, utf8, &type, &format, &nItems, &nAfter, &pData) ==
+            Success &&
+        pData != nullptr) {
+        bMatch = type == utf8 && std::strstr(reinterpret_cast<char*>(pData), pName) != nullptr;
+        XFree(pData);
     }
+    char* pTitle = nullptr;
+    if (!bMatch && XFetchName(pDisplay, w, &pTitle) && pTitle != nullptr) {
+        bMatch = std::strstr(pTitle, pName) != nullptr;
+        XFree(pTitle);
+    }
+    return bMatch;
+}
+
+Window FindWindow(Display* pDisplay, Window w, const char* pName) {
+    if (TitleContains(pDisplay, w, pName)) return w;
     Window root, parent, *pChildren = nullptr;
     unsigned n = 0;
     if (!XQueryTree(pDisplay, w, &root, &parent, &pChildren, &n)) return 0;
@@ -313,9 +199,12 @@ Rgb PixelAt(Display* pDisplay, int x, int y) {
     return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
 }
 
-bool Near(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3; }
+// Colour classes, loose enough for a compositor that alters the colours a
+// little (a nested weston shows full yellow as 250, 250, 0).
+bool IsOlive(Rgb c) { return c.r >= 100 && c.r <= 160 && c.g >= 100 && c.g <= 160 && c.b <= 40; }
+bool IsYellow(Rgb c) { return c.r >= 200 && c.g >= 200 && c.b <= 60; }
+bool IsCyan(Rgb c) { return c.r <= 60 && c.g >= 200 && c.b >= 200; }
 
-constexpr Rgb OLIVE{128, 128, 0}, YELLOW{255, 255, 0}, CYAN{0, 255, 255};
 
 // The cube in the top-level window titled like pName, as found on screen.
 struct Target {
@@ -336,27 +225,56 @@ bool FindTarget(Display* pDisplay, const char* pName, Target& t) {
         std::fprintf(stderr, "bare_pick: no window titled like %s\n", pName);
         return false;
     }
-    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, ox = 0, oy = 0;
-    for (int attempt = 0; attempt < 200 && x1 < 0; ++attempt) {
+    // The face is a solid block of the plain face colour, 100 pixels wide;
+    // rows and columns holding at least 40 such pixels are the face's, so
+    // small spots of that colour elsewhere (toolbar icons) do not count.
+    constexpr int kMinRun = 40;
+    int ox = 0, oy = 0;
+    // The face's box on screen now, or x1 < 0.
+    auto findBox = [&](int& x0, int& y0, int& x1, int& y1) {
+        x0 = y0 = x1 = y1 = -1;
         XWindowAttributes wa;
         Window child;
         if (!XGetWindowAttributes(pDisplay, t.top, &wa) ||
             !XTranslateCoordinates(pDisplay, t.top, root, 0, 0, &ox, &oy, &child))
-            return false;
+            return;
         XImage* pImage = XGetImage(pDisplay, root, ox, oy, wa.width, wa.height, AllPlanes, ZPixmap);
+        std::vector<int> rows(static_cast<std::size_t>(wa.height)), columns(static_cast<std::size_t>(wa.width));
         for (int y = 0; pImage && y < wa.height; ++y)
             for (int x = 0; x < wa.width; ++x) {
                 const unsigned long p = XGetPixel(pImage, x, y);
                 const Rgb c{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
                             static_cast<int>(p & 0xFF)};
-                if (!Near(c, OLIVE)) continue;
-                x0 = std::min(x0, x);
-                y0 = std::min(y0, y);
-                x1 = std::max(x1, x);
-                y1 = std::max(y1, y);
+                if (!IsOlive(c)) continue;
+                ++rows[static_cast<std::size_t>(y)];
+                ++columns[static_cast<std::size_t>(x)];
             }
         if (pImage) XDestroyImage(pImage);
-        if (x1 < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int y = 0; y < wa.height; ++y)
+            if (rows[static_cast<std::size_t>(y)] >= kMinRun) {
+                if (y0 < 0) y0 = y;
+                y1 = y;
+            }
+        for (int x = 0; x < wa.width && y1 >= 0; ++x)
+            if (columns[static_cast<std::size_t>(x)] >= kMinRun) {
+                if (x0 < 0) x0 = x;
+                x1 = x;
+            }
+        if (x1 < 0) x0 = y0 = y1 = -1;
+    };
+    // The window may still be laid out (a compositor resizing it): the box
+    // counts once it stays put for a fifth of a second.
+    int x0 = -1, y0 = -1, x1 = -1, y1 = -1;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        int a0, b0, a1, b1;
+        findBox(a0, b0, a1, b1);
+        const bool bSame = a1 >= 0 && a0 == x0 && b0 == y0 && a1 == x1 && b1 == y1;
+        x0 = a0;
+        y0 = b0;
+        x1 = a1;
+        y1 = b1;
+        if (bSame) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(a1 >= 0 ? 200 : 50));
     }
     if (x1 < 0) {
         std::fprintf(stderr, "bare_pick: no cube on screen in %s\n", pName);
@@ -364,6 +282,10 @@ bool FindTarget(Display* pDisplay, const char* pName, Target& t) {
     }
     t.cx = ox + (x0 + x1 + 1) / 2;
     t.cy = oy + (y0 + y1 + 1) / 2;
+    // The pointer comes in from the corner, as a user's would.
+    XTestFakeMotionEvent(pDisplay, -1, 2, 2, CurrentTime);
+    XSync(pDisplay, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     t.fx = t.cx + 30;
     t.fy = t.cy + 10;
     return true;
@@ -374,7 +296,11 @@ bool FindTarget(Display* pDisplay, const char* pName, Target& t) {
 double Click(Display* pDisplay, Target& t) {
     const bool bFace = t.nClicks++ % 2 == 0;
     const int x = bFace ? t.fx : t.cx, y = bFace ? t.fy : t.cy;
-    const Rgb want = bFace ? YELLOW : CYAN;
+    bool (*const want)(Rgb) = bFace ? IsYellow : IsCyan;
+    // Read beside the pointer's hot spot, left of the arrow a compositor
+    // may draw there, and still on the element: inside the triangle, on
+    // the diagonal (which runs from lower left to upper right).
+    const int px = x - 2, py = bFace ? y - 2 : y + 2;
     XTestFakeMotionEvent(pDisplay, -1, x, y, CurrentTime);
     XTestFakeButtonEvent(pDisplay, 3, True, CurrentTime);
     XSync(pDisplay, False);
@@ -382,9 +308,11 @@ double Click(Display* pDisplay, Target& t) {
     XTestFakeButtonEvent(pDisplay, 3, False, CurrentTime);
     XFlush(pDisplay);
     while (Clock::now() - start < std::chrono::seconds(5)) {
-        if (Near(PixelAt(pDisplay, x, y), want)) return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (want(PixelAt(pDisplay, px, py))) return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
-    std::fprintf(stderr, "bare_pick: click %d never showed its highlight\n", t.nClicks);
+    const Rgb seen = PixelAt(pDisplay, px, py);
+    std::fprintf(stderr, "bare_pick: click %d never showed its highlight at %d, %d (%d %d %d there)\n", t.nClicks, px,
+                 py, seen.r, seen.g, seen.b);
     return -1.0;
 }
 
@@ -460,6 +388,54 @@ int RunCompare(const char* pA, const char* pB, int n) {
     return 0;
 }
 
+// The bytes of a rectangle of the screen, for telling frames apart.
+std::vector<char> Grab(Display* pDisplay, int x, int y, int cx, int cy) {
+    XImage* pImage = XGetImage(pDisplay, DefaultRootWindow(pDisplay), x, y, cx, cy, AllPlanes, ZPixmap);
+    if (pImage == nullptr) return {};
+    std::vector<char> bytes(pImage->data, pImage->data + static_cast<std::size_t>(pImage->bytes_per_line) * cy);
+    XDestroyImage(pImage);
+    return bytes;
+}
+
+int RunDrag(const char* pName, int n, int nIntervalMs) {
+    Display* pDisplay = OpenDriver();
+    Target t;
+    if (pDisplay == nullptr || !FindTarget(pDisplay, pName, t)) return 1;
+    // The cube turns inside a square of about 180 pixels around the centre;
+    // its upper part, clear of the pointer moving along the centre line
+    // (a nested compositor draws it into the picture), tells the frames.
+    const int x0 = t.cx - 90, y0 = t.cy - 90, cx = 180, cy = 80;
+    const auto interval = std::chrono::milliseconds(nIntervalMs);
+    int x = t.cx, y = t.cy;
+    XTestFakeMotionEvent(pDisplay, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(pDisplay, 1, True, CurrentTime);
+    XSync(pDisplay, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::vector<double> times;
+    Clock::time_point next = Clock::now();
+    for (int i = 0; i < n; ++i) {
+        std::vector<char> before = Grab(pDisplay, x0, y0, cx, cy);
+        next += interval;
+        // Back and forth, so the pointer stays on the model.
+        x += (i / 20) % 2 == 0 ? 2 : -2;
+        XTestFakeMotionEvent(pDisplay, -1, x, y, CurrentTime);
+        XFlush(pDisplay);
+        const Clock::time_point start = Clock::now();
+        while (Clock::now() < next) {
+            if (Grab(pDisplay, x0, y0, cx, cy) != before) {
+                times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                break;
+            }
+        }
+        std::this_thread::sleep_until(next);
+    }
+    XTestFakeButtonEvent(pDisplay, 1, False, CurrentTime);
+    XSync(pDisplay, False);
+    std::printf("drag_frames %s %zu of %d\n", pName, times.size(), n);
+    if (!times.empty()) Print("motion_to_frame_ms", pName, StatsOf(times));
+    return 0;
+}
+
 int RunFirst(const char* pName, int n, int nDelayMs) {
     Display* pDisplay = OpenDriver();
     Target t;
@@ -486,9 +462,12 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "viewsize") == 0) return RunViewSize(argv[2]);
     if (argc >= 5 && std::strcmp(argv[1], "compare") == 0 && std::atoi(argv[4]) > 0)
         return RunCompare(argv[2], argv[3], std::atoi(argv[4]));
+    if (argc >= 5 && std::strcmp(argv[1], "drag") == 0 && std::atoi(argv[3]) > 0 && std::atoi(argv[4]) > 0)
+        return RunDrag(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (argc >= 5 && std::strcmp(argv[1], "first") == 0 && std::atoi(argv[3]) > 0)
         return RunFirst(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     std::fprintf(stderr,
-                 "usage: bare_pick select N | app [WxH[+X+Y]] | viewsize NAME | compare A B N | first NAME N DELAY_MS\n");
+                 "usage: bare_pick select N | app [WxH[+X+Y]] | viewsize NAME | compare A B N | drag NAME N MS |\n"
+                 "       first NAME N DELAY_MS\n");
     return 2;
 }

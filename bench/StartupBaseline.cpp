@@ -9,11 +9,13 @@
 // triangles, 18 lines and 8 points, depth-tested, orthographic) on
 // exposure, so the software renderer's own start-up cost is the same on
 // both sides. With --clear it only clears, the barest window there is.
-// With KESTROVA_FIRST_FRAME set it reports its first swap as kestrova does
+// On Wayland the OpenGL child draws when the main window is exposed, as
+// kestrova's view does. With KESTROVA_FIRST_FRAME set it reports its first swap as kestrova does
 // ("first-frame <CLOCK_REALTIME ns>"; "close" then closes the window).
 #include <QAction>
 #include <QApplication>
 #include <QExposeEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -49,9 +51,26 @@ public:
         setSurfaceType(QSurface::OpenGLSurface);
     }
 
+    // The toolkit's Wayland platforms never expose a child window (it is a
+    // subsurface, shown whenever its top-level is): there it draws when the
+    // top-level window is exposed.
+    void FollowTopLevel(QWindow* pTop) {
+        if (pTop != nullptr && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            pTop->installEventFilter(this);
+    }
+
 protected:
     void exposeEvent(QExposeEvent*) override {
-        if (!isExposed()) return;
+        if (isExposed()) Render();
+    }
+
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::Expose && static_cast<QWindow*>(pWatched)->isExposed()) Render();
+        return QWindow::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    void Render() {
         if (!m_pContext) {
             m_pContext = std::make_unique<QOpenGLContext>();
             m_pContext->setFormat(requestedFormat());
@@ -76,7 +95,6 @@ protected:
         if (!m_bReported) ReportFirstFrame();
     }
 
-private:
     static void DrawScene() {
         static constexpr GLfloat v[8][3] = {{-5, -5, -5}, {5, -5, -5}, {5, 5, -5}, {-5, 5, -5},
                                             {-5, -5, 5},  {5, -5, 5},  {5, 5, 5},  {-5, 5, 5}};
@@ -231,5 +249,6 @@ int main(int argc, char** argv) {
     window.setCentralWidget(QWidget::createWindowContainer(pGlWindow, &window));
     window.resize(800, 600);
     window.show();
+    pGlWindow->FollowTopLevel(window.windowHandle());
     return app.exec();
 }

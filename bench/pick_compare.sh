@@ -14,11 +14,16 @@
 #     fresh starts of each program, bare and kestrova in turn, each clicked
 #     once DELAY_MS after its cube shows, then LATER times more; the first
 #     click's time, the later clicks' median, and the median of the
-#     per-start ratios first / later (goal for kestrova: at most 1.5).
+#     per-start ratios first / later (goal for kestrova: at most 1.5);
+#  4. a left drag at 125 Hz (one 2-pixel move every 8 ms): both windows side
+#     by side again, dragged in turn, DRAGS drags of 125 moves each; the
+#     moves that got a frame before the next move, and the median [min..max]
+#     over the drags of each drag's median move-to-frame time, and of the
+#     per-drag ratios kestrova / bare.
 #
-#   bench/pick_compare.sh [BUILD_DIR] [CLICKS] [ROUNDS] [LATER] [DELAY_MS]
+#   bench/pick_compare.sh [BUILD_DIR] [CLICKS] [ROUNDS] [LATER] [DELAY_MS] [DRAGS]
 #
-# Defaults: build 40 11 6 500. Times are milliseconds unless marked us.
+# Defaults: build 40 11 6 500 5. Times are milliseconds unless marked us.
 # KESTROVA_APP names another kestrova binary to click (an older build, say).
 set -eu
 
@@ -33,6 +38,7 @@ CLICKS=${2:-40}
 ROUNDS=${3:-11}
 LATER=${4:-6}
 DELAY_MS=${5:-500}
+DRAGS=${6:-5}
 BARE="$BUILD/bench/bare_pick"
 BENCH="$BUILD/bench/pick_bench"
 APP=${KESTROVA_APP:-$BUILD/app/kestrova}
@@ -63,9 +69,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # "median [min..max]" of the numbers on standard input.
 summary() {
-    sort -n | awk '{ v[NR] = $1 }
+    sort -n | awk -v d="${1:-3}" '{ v[NR] = $1 }
         END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-              printf "%.3f [%.3f..%.3f]", m, v[1], v[NR] }'
+              f = "%." d "f [%." d "f..%." d "f]"; printf f, m, v[1], v[NR] }'
 }
 # Field NAME of the "WHAT NAME median M min A max B" line of a report.
 stat_of() { awk -v w="$1" -v n="$2" '$1 == w && $2 == n { printf "%s [%s..%s]", $4, $6, $8; exit }' "$3"; }
@@ -132,3 +138,25 @@ for row in "bare:$WORK/bare.first" "kestrova:$WORK/app.first"; do
     echo "  $name first $(cut -d' ' -f1 "$file" | summary)  later $(cut -d' ' -f2 "$file" | summary)  first / later $(cut -d' ' -f3 "$file" | summary)"
 done
 echo "  goal: kestrova first / later <= 1.5"
+
+# 4. Left drags, both on screen, in turn.
+start_app
+start_bare
+: >"$WORK/drags"
+i=0
+while [ "$i" -lt "$DRAGS" ]; do
+    line=
+    for name in bare_pick Kestrova; do
+        "$BARE" drag "$name" 125 8 >"$WORK/drag" || { echo "pick_compare: drag failed" >&2; exit 1; }
+        line="$line $(awk '/^drag_frames/ { n = $3 } /^motion_to_frame_ms/ { m = $4 } END { printf "%s %s", n, m }' "$WORK/drag")"
+    done
+    echo "$line" >>"$WORK/drags"
+    i=$((i + 1))
+done
+stop "$APP_PID" "$BARE_PID"
+APP_PID=
+BARE_PID=
+echo "left drag at 125 Hz ($DRAGS drags of 125 moves each, in turn):"
+echo "  bare moves with a frame $(awk '{ print $1 }' "$WORK/drags" | summary 0) of 125  move to frame $(awk '{ print $2 }' "$WORK/drags" | summary)"
+echo "  kestrova moves with a frame $(awk '{ print $3 }' "$WORK/drags" | summary 0) of 125  move to frame $(awk '{ print $4 }' "$WORK/drags" | summary)"
+echo "  ratio kestrova / bare per drag: $(awk '{ print $4 / $2 }' "$WORK/drags" | summary)"
