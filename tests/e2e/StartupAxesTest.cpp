@@ -99,6 +99,15 @@ Image SettledMainWindow(E2eSession& session) {
         return c.r >= 100 && c.r <= 160 && c.g >= 100 && c.g <= 160 && c.b <= 40;
     };
     if (!session.WaitUntil(cube)) return {};
+    // The bars are drawn too: on a busy machine the view's first frame can
+    // come before the frame's own widgets are painted, and a still-black
+    // frame stays unchanged between two captures.
+    const auto barsDrawn = [&] {
+        const Rgb menu = session.PixelAt(rect.x + 2, rect.y + 2);
+        const Rgb status = session.PixelAt(rect.x + 2, rect.y + rect.height - 3);
+        return menu.r > 150 && menu.g > 150 && status.r > 150 && status.g > 150;
+    };
+    if (!session.WaitUntil(barsDrawn)) return {};
     Image settled;
     session.WaitUntil([&] {
         const Image first = session.Capture(rect);
