@@ -5,7 +5,8 @@
 // whose seat is that server's pointer and keyboard, real input goes through
 // the compositor: right clicks pick and highlight, a middle drag pans with
 // the pointer, the wheel zooms, Caps Lock and Num Lock light their panes.
-// WAYLAND_DISPLAY naming a compositor that is not there ends start-up.
+// WAYLAND_DISPLAY naming a compositor that has gone ends start-up with one
+// line and status 1.
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
@@ -122,6 +123,46 @@ TEST(WaylandHeadlessTest, ShowsTheCubeFromTheFirstFrameInDevicePixels) {
     }
 }
 
+// A compositor that has gone leaves WAYLAND_DISPLAY naming nothing, or a
+// socket nobody listens on when it was killed: either way start-up ends
+// with one line of the application's own, naming the display, and status
+// 1, whether the platform is asked for or left to the toolkit to choose.
+TEST(WaylandGoneTest, ACompositorThatHasGoneEndsStartUpWithOneLine) {
+    struct Row {
+        const char* name;
+        bool bAbrupt;      // killed (socket left behind) or ended
+        bool bAskWayland;  // QT_QPA_PLATFORM=wayland, or unset
+    };
+    const Row rows[] = {
+        {"killed, its socket left, platform asked for", true, true},
+        {"killed, its socket left, platform chosen by the toolkit", true, false},
+        {"ended, platform asked for", false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Weston weston;
+        ASSERT_TRUE(weston.Start()) << weston.Error();
+        auto env = weston.ClientEnv();
+        weston.Stop(row.bAbrupt);
+        std::string strSocket;
+        for (auto& [name, value] : env) {
+            if (name == "WAYLAND_DISPLAY") strSocket = value;
+            if (name == "QT_QPA_PLATFORM" && !row.bAskWayland) value.clear();
+        }
+        env.push_back({"LANG", "ja_JP.UTF-8"});
+        E2eSession session;
+        ASSERT_TRUE(session.Launch({.env = env})) << session.Error();
+        const e2e::ExitResult exit = session.WaitForExit(kPatience);
+        EXPECT_TRUE(exit.bExited);
+        EXPECT_EQ(exit.nSignal, 0) << exit.err;
+        EXPECT_EQ(exit.nExitCode, 1) << exit.err;
+        EXPECT_EQ(std::count(exit.err.begin(), exit.err.end(), '\n'), 1) << exit.err;
+        EXPECT_EQ(exit.err.rfind("kestrova: ", 0), 0u) << exit.err;
+        EXPECT_NE(exit.err.find("WAYLAND_DISPLAY=" + strSocket), std::string::npos) << exit.err;
+        EXPECT_EQ(exit.out, "");
+    }
+}
+
 // Real input from the X server through weston's seat: pointer positions
 // are the output's device pixels, so every spot below is exact at scale 2
 // as well.
@@ -200,7 +241,7 @@ TEST_F(WaylandNestedTest, ClicksPickDragsPanAndTheWheelZoomsAtEachScale) {
             panned = Face();
             return std::abs(panned.CentreX() - (start.CentreX() + 60)) <= 1 &&
                    std::abs(panned.CentreY() - (start.CentreY() + 40)) <= 1;
-        })) << "face centre moved by " << panned.CentreX() - start.CentreX() << ", " << panned.CentreY() - start.CentreY();
+        }, kPatience)) << "face centre moved by " << panned.CentreX() - start.CentreX() << ", " << panned.CentreY() - start.CentreY();
 
         // A notch away from the user zooms in: the face grows about the view centre.
         // One notch grows the face by only a few pixels here (6 at scale 2), so
@@ -212,7 +253,7 @@ TEST_F(WaylandNestedTest, ClicksPickDragsPanAndTheWheelZoomsAtEachScale) {
         EXPECT_TRUE(m_session.WaitUntil([&] {
             zoomed = Face();
             return zoomed.Width() > panned.Width() + 2 && zoomed.Height() > panned.Height() + 2;
-        })) << "face " << zoomed.Width() << " px wide after the wheel, " << panned.Width() << " before";
+        }, kPatience)) << "face " << zoomed.Width() << " px wide after the wheel, " << panned.Width() << " before";
     }
 }
 
