@@ -37,6 +37,22 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+// The server's current time: the stamp of a property change on a window
+// of our own, made for the purpose.
+Time ServerTime(Display* pDisplay) {
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    const Window window = XCreateWindow(pDisplay, DefaultRootWindow(pDisplay), 0, 0, 1, 1, 0, 0, InputOnly,
+                                        CopyFromParent, CWEventMask, &attributes);
+    const Atom atom = XInternAtom(pDisplay, "KESTROVA_E2E_TIME", False);
+    XChangeProperty(pDisplay, window, atom, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent event{};
+    XWindowEvent(pDisplay, window, PropertyChangeMask, &event);
+    XDestroyWindow(pDisplay, window);
+    XSync(pDisplay, False);
+    return event.xproperty.time;
+}
+
 // Shift that brings a visual's colour mask down to its lowest bit.
 int MaskShift(unsigned long mask) {
     int n = 0;
@@ -510,11 +526,19 @@ bool E2eSession::WaitForFocus(WindowId window, std::chrono::milliseconds timeout
 
 bool E2eSession::WaitForKeyboardGrab(std::chrono::milliseconds timeout) {
     if (m_pDisplay == nullptr) return false;
+    // Asked with a time still to come, the server refuses any grab as
+    // invalid, but it checks for another client's grab first: the answer
+    // tells whether one is held, and the probe never holds one itself. A
+    // grab of our own, however short, could come just as a pop-up asks for
+    // its grab; the toolkit asks only once and the menu would then never
+    // take the keyboard.
+    const auto margin = std::chrono::duration_cast<std::chrono::milliseconds>(timeout + std::chrono::minutes(1));
+    const Time future = static_cast<Time>(ServerTime(m_pDisplay) + static_cast<unsigned long>(margin.count())) &
+                        0xFFFFFFFFUL;
     return WaitUntil(
         [&] {
-            // Our own grab fails exactly while another client holds one.
-            const int nResult = XGrabKeyboard(m_pDisplay, DefaultRootWindow(m_pDisplay), False, GrabModeAsync,
-                                              GrabModeAsync, CurrentTime);
+            const int nResult =
+                XGrabKeyboard(m_pDisplay, DefaultRootWindow(m_pDisplay), False, GrabModeAsync, GrabModeAsync, future);
             if (nResult == GrabSuccess) {
                 XUngrabKeyboard(m_pDisplay, CurrentTime);
                 Sync();
