@@ -72,6 +72,10 @@ private:
 // child counts as shown while its top-level window is exposed.
 bool IsOnScreen(const QWindow* pWindow) noexcept;
 
+// How long painting a just-shown window "now" waits for the window system
+// to put it on screen; a window that takes longer paints with its expose.
+inline constexpr int kFirstShowWaitMs = 1000;
+
 // The OpenGL window of a view: turns toolkit events into window messages
 // and runs the coalesced repaint.
 class ViewWindow final : public QWindow, public HWND__ {

@@ -91,7 +91,7 @@ namespace {
 // A top-level window and the native windows inside it are on screen only
 // once the window system has mapped and exposed them, which it does after
 // they are shown. Painting such a window "now" means waiting for that first
-// (at most a second); input stays queued for the message loop. Whatever
+// (at most kFirstShowWaitMs); input stays queued for the message loop. Whatever
 // else arrives meanwhile is handled, and may destroy the window.
 void WaitUntilShownOnScreen(QWidget* pWidget) noexcept {
     const QPointer<QWidget> widget(pWidget);
@@ -108,7 +108,7 @@ void WaitUntilShownOnScreen(QWidget* pWidget) noexcept {
     // Wakes each wait after a while, so the time limit holds whatever comes.
     QTimer wake;
     wake.start(20);
-    while (!widget.isNull() && !top.isNull() && widget->isVisible() && !onScreen() && timer.elapsed() < 1000) {
+    while (!widget.isNull() && !top.isNull() && widget->isVisible() && !onScreen() && timer.elapsed() < platform::kFirstShowWaitMs) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     }
 }

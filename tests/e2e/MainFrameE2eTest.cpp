@@ -185,6 +185,8 @@ TEST_F(MainFrameE2eTest, MenusOpenFromTheBarWithTheMouseAndWithAltKeys) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(m_session.WaitUntil([&] { return m_session.PopupWindows().empty(); })) << "the last pop-up stays";
+        // The keys go nowhere until the application has taken the X focus.
+        ASSERT_TRUE(m_session.WaitForFocus(m_frame));
         row.open();
         EXPECT_TRUE(m_session.WaitUntil(shownPopup, std::chrono::seconds(10))) << "no pop-up over the view";
         EXPECT_TRUE(m_session.WaitForKeyboardGrab());
@@ -201,6 +203,10 @@ TEST_F(MainFrameE2eTest, CtrlSWithTheViewFocusedAsksForAPathAndWritesAnEmptyFile
     ASSERT_NE(::mkdtemp(szDir), nullptr);
     const fs::path target = fs::path(szDir) / "saved.kes";
     const WindowRect v = m_session.Geometry(m_view);
+    // Keys reach the application only once it has taken the X focus, a
+    // moment after its window appears (there is no window manager); a key
+    // sent before that is lost.
+    ASSERT_TRUE(m_session.WaitForFocus(m_frame));
     // A click gives the view the focus; without a move it turns nothing.
     m_session.MoveTo(v.CentreX() + 150, v.CentreY() + 150);
     m_session.Press(e2e::kLeftButton);

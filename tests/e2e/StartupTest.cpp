@@ -213,28 +213,34 @@ TEST_F(StartupTest, AHandEditedSettingsFileIsToleratedAndTidiedUp) {
 // defaults, says once why on stderr, and leaves what is there as it was.
 TEST_F(StartupTest, WhateverTheSettingsPathHoldsStartUpGoesOnAndLeavesItAlone) {
     const bool bRoot = ::geteuid() == 0;
+    // Our own device node where we may make one, so nothing of the system's
+    // is at stake; else a link to the system's.
+    auto makeDevice = [bRoot](const fs::path& p, unsigned nMinor, const char* pszSystems) {
+        if (bRoot) return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, nMinor)) == 0;
+        fs::create_symlink(pszSystems, p);
+        return true;
+    };
     struct Row {
         const char* name;
         std::function<bool(const fs::path&)> make;  // false: cannot be made here (skipped)
+        bool bAsOtherUser = false;  // root reads any file: the run is made as nobody then
     };
     const Row rows[] = {
         {"FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
         {"directory", [](const fs::path& p) { return fs::create_directory(p); }},
-        {"device",
-         [&](const fs::path& p) {
-             // Our own node where we may make one, so nothing of the system's is at stake.
-             if (bRoot) return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-             fs::create_symlink("/dev/null", p);
-             return true;
-         }},
+        {"device", [&](const fs::path& p) { return makeDevice(p, 3, "/dev/null"); }},
+        // Read, it never ends.
+        {"device like /dev/zero", [&](const fs::path& p) { return makeDevice(p, 5, "/dev/zero"); }},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); return true; }},
         {"dangling link", [](const fs::path& p) { fs::create_symlink("nowhere.ini", p); return true; }},
         {"looping link", [](const fs::path& p) { fs::create_symlink(p.filename(), p); return true; }},
         {"unreadable file",
          [](const fs::path& p) {
              std::ofstream(p) << "[Recent%20File%20List]\nFile1=/tmp/x\n";
              fs::permissions(p, fs::perms::none);
-             return ::access(p.c_str(), R_OK) != 0;
-         }},
+             return true;
+         },
+         bRoot},
         {"a 50 MB file",
          [](const fs::path& p) {
              std::ofstream(p) << "[Recent%20File%20List]\nFile1=/tmp/x\n";
@@ -256,9 +262,26 @@ TEST_F(StartupTest, WhateverTheSettingsPathHoldsStartUpGoesOnAndLeavesItAlone) {
             std::printf("skipped here: %s\n", row.name);
             continue;
         }
+        LaunchOptions options{.args = {strFile}, .env = {kCloseAfterFirstFrame, kNoDialogs}};
+        if (row.bAsOtherUser) {
+            const uid_t nNobody = 65534;
+            // The session's folder (output, configuration home) and the opened file become the other user's.
+            const fs::path sessionDir = fs::path(session.ConfigHome()).parent_path();
+            for (const fs::path& p : {sessionDir, m_files, fs::path(session.ConfigHome())}) {
+                ASSERT_EQ(::chmod(p.c_str(), 0755), 0) << p;
+            }
+            for (const auto& entry : fs::recursive_directory_iterator(session.ConfigHome())) {
+                ASSERT_EQ(::lchown(entry.path().c_str(), nNobody, nNobody), 0) << entry.path();
+            }
+            ASSERT_EQ(::chown(session.ConfigHome().c_str(), nNobody, nNobody), 0);
+            const char* pszBinary = std::getenv("KESTROVA_BINARY");
+            ASSERT_NE(pszBinary, nullptr);
+            options.args = {"--reuid=65534", "--regid=65534", "--clear-groups", pszBinary, strFile};
+            options.binary = "/usr/bin/setpriv";
+        }
         struct stat before{};
         ASSERT_EQ(::lstat(settings.c_str(), &before), 0);
-        ASSERT_TRUE(session.Launch({.args = {strFile}, .env = {kCloseAfterFirstFrame, kNoDialogs}})) << session.Error();
+        ASSERT_TRUE(session.Launch(options)) << session.Error();
         const ExitResult exit = session.WaitForExit(std::chrono::seconds(20));
         EXPECT_TRUE(exit.bExited) << "start-up must not hang";
         EXPECT_EQ(exit.nExitCode, 0) << exit.err;

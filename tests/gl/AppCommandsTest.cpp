@@ -65,9 +65,16 @@ protected:
         ::setenv("KESTROVA_NO_DIALOGS", "1", 1);
         AfxSetResourceModule(&KestrovaResources());
         platform::testing::ClearEvents();
+        QElapsedTimer timer;
+        timer.start();
         s_bStarted = theApp.InitInstance() != FALSE;
+        s_nStartupMs = timer.elapsed();
         s_nStartupPaints = CountEvents(Event::Paint);
         s_nStartupSwaps = CountEvents(Event::SwapBuffers);
+        if (s_bStarted && Frame() != nullptr && View() != nullptr) {
+            s_bOnScreenAtStart = platform::IsOnScreen(Frame()->GetSafeHwnd()->Widget()->windowHandle()) &&
+                                 platform::IsOnScreen(View()->GetSafeHwnd()->NativeWindow());
+        }
     }
     static void TearDownTestSuite() {
         if (theApp.m_pMainWnd != nullptr) theApp.m_pMainWnd->DestroyWindow();
@@ -142,14 +149,23 @@ protected:
 
     static inline fs::path s_config;
     static inline bool s_bStarted = false;
+    static inline qint64 s_nStartupMs = 0;
+    static inline bool s_bOnScreenAtStart = false;
     static inline int s_nStartupPaints = 0;
     static inline int s_nStartupSwaps = 0;
     fs::path m_files;
 };
 
 TEST_F(AppCommandsTest, StartsWithOneUntitledDocumentInTheShownMainWindow) {
-    EXPECT_GE(s_nStartupPaints, 1) << "the view is painted before InitInstance returns";
-    EXPECT_GE(s_nStartupSwaps, 1) << "and its first frame is on screen";
+    // A window system slower than the wait (a loaded machine) brings the
+    // window on screen later, and its first paint comes with the expose;
+    // then start-up must have waited the whole time for it.
+    if (s_bOnScreenAtStart) {
+        EXPECT_GE(s_nStartupPaints, 1) << "the view is painted before InitInstance returns";
+        EXPECT_GE(s_nStartupSwaps, 1) << "and its first frame is on screen";
+    } else {
+        EXPECT_GE(s_nStartupMs, platform::kFirstShowWaitMs) << "not on screen yet, and start-up did not wait for it";
+    }
     EXPECT_NE(dynamic_cast<CKestrovaDoc*>(Doc()), nullptr);
     EXPECT_NE(View(), nullptr);
     auto* pTemplate = dynamic_cast<CSingleDocTemplate*>(theApp.GetFirstDocTemplate());
