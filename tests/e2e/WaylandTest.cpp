@@ -180,8 +180,12 @@ protected:
         m_frame = DeviceBox(views.frame, nScale);
         m_view = DeviceBox(views.view, nScale);
         if (!m_session.WaitUntil([&] { return IsOlive(m_session.PixelAt(m_view.CentreX() + 30, m_view.CentreY() + 10)); },
-                                 kPatience))
-            return ::testing::AssertionFailure() << "the cube never showed";
+                                 kPatience)) {
+            m_session.SaveScreenshot("wayland-cube-failure.ppm");
+            return ::testing::AssertionFailure() << "the cube never showed (screenshot wayland-cube-failure.ppm); view "
+                                                 << m_view.x0 << "," << m_view.y0 << " - " << m_view.x1 << ","
+                                                 << m_view.y1;
+        }
         return ::testing::AssertionSuccess();
     }
     void TearDown() override { m_session.Kill(); }
