@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
     const std::filesystem::path config = testsupport::MakeTempDir("kestrova-test-config");
     if (config.empty()) return 1;
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // No session bus for the bus library to start one itself: it would fork
+    // a helper from its own thread, which under AddressSanitizer can wait
+    // for good on an allocator lock held at the fork (E2eSession.cpp).
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 0);
     int nResult = 1;
     if (AfxWinInit(argc, argv)) {
         nResult = RUN_ALL_TESTS();

@@ -244,6 +244,15 @@ bool E2eSession::Launch(const LaunchOptions& options) {
     if (bOwnDisplay) envStrings.push_back("DISPLAY=" + DisplayName());
     if (!given("QT_QPA_PLATFORM")) envStrings.push_back("QT_QPA_PLATFORM=xcb");
     if (!m_strConfigHome.empty()) envStrings.push_back("XDG_CONFIG_HOME=" + m_strConfigHome);
+    // Without a session bus, the bus library would start one for the X
+    // display the first time the toolkit asks for it (its menu bar and its
+    // accessibility bridge do), forking a helper from its own thread; under
+    // AddressSanitizer that child can wait for good on an allocator lock
+    // another thread held at the fork, and start-up with it. A bus that
+    // cannot exist is simply not there.
+    if (!given("DBUS_SESSION_BUS_ADDRESS") && std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
+        envStrings.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null/no-session-bus");
+    }
     for (const auto& [name, value] : options.env) {
         if (!value.empty()) envStrings.push_back(name + "=" + value);
     }
