@@ -38,9 +38,15 @@ socket=kestrova-$$
 XDG_RUNTIME_DIR=$dir weston --backend=headless-backend.so --socket="$socket" --use-gl --idle-time=0 \
     --width=$((1280 / scale)) --height=$((1024 / scale)) --scale="$scale" --no-config >"$dir/weston.log" 2>&1 &
 weston_pid=$!
-# The socket is there once the compositor accepts clients.
+# The compositor takes clients once it listens on its socket: the socket
+# file is there from bind(), a moment before listen(), and a client that
+# connects in between is refused. A listening socket is flagged
+# __SO_ACCEPTCON (00010000) in /proc/net/unix.
+listening() {
+    awk -v path="$dir/$socket" '$8 == path && $4 == "00010000" { found = 1 } END { exit !found }' /proc/net/unix
+}
 i=0
-while [ ! -S "$dir/$socket" ]; do
+while ! listening; do
     i=$((i + 1))
     if [ $i -gt 400 ] || ! kill -0 "$weston_pid" 2>/dev/null; then
         echo "with-private-weston: weston did not start" >&2

@@ -23,6 +23,9 @@ namespace {
 // Generous: the compositor, the application and the software renderer
 // share a loaded machine.
 constexpr std::chrono::seconds kPatience{30};
+// The nested compositor's output, in device pixels at every scale.
+constexpr int kOutputWidth = 1280;
+constexpr int kOutputHeight = 1024;
 
 using e2e::E2eSession;
 using e2e::Image;
@@ -175,10 +178,25 @@ protected:
         auto env = m_weston.ClientEnv();
         env.push_back({"LANG", "ja_JP.UTF-8"});
         if (!m_session.Launch({.env = env})) return ::testing::AssertionFailure() << m_session.Error();
+        // kiosk-shell makes the window fill the output with a configure of
+        // its own after the window's first frame; on a loaded machine the
+        // window can hold still at its own size for a while before it
+        // follows, and every spot below is taken from the final boxes.
         AppViews views;
-        if (auto found = FindViews(m_weston, m_session, views); !found) return found;
-        m_frame = DeviceBox(views.frame, nScale);
-        m_view = DeviceBox(views.view, nScale);
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        for (;;) {
+            if (auto found = FindViews(m_weston, m_session, views); !found) return found;
+            m_frame = DeviceBox(views.frame, nScale);
+            m_view = DeviceBox(views.view, nScale);
+            // The view spans the frame's width between the bars.
+            if (m_frame.x0 == 0 && m_frame.y0 == 0 && m_frame.Width() == kOutputWidth &&
+                m_frame.Height() == kOutputHeight && m_view.Width() == kOutputWidth)
+                break;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return ::testing::AssertionFailure() << "the window never filled the output: " << m_frame.x0 << ","
+                                                     << m_frame.y0 << " - " << m_frame.x1 << "," << m_frame.y1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
         if (!m_session.WaitUntil([&] { return IsOlive(m_session.PixelAt(m_view.CentreX() + 30, m_view.CentreY() + 10)); },
                                  kPatience)) {
             m_session.SaveScreenshot("wayland-cube-failure.ppm");

@@ -19,6 +19,22 @@ namespace e2e {
 
 namespace {
 
+// Whether a Unix socket listens at path: /proc/net/unix flags a listening
+// socket __SO_ACCEPTCON (00010000).
+bool IsListening(const std::string& path) {
+    std::ifstream table("/proc/net/unix");
+    std::string line;
+    std::getline(table, line);  // the heading
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string num, refs, protocol, flags, type, state, inode, name;
+        if (fields >> num >> refs >> protocol >> flags >> type >> state >> inode >> name && name == path &&
+            flags == "00010000")
+            return true;
+    }
+    return false;
+}
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -190,12 +206,13 @@ bool Weston::Start(const WestonOptions& options) {
     }
     m_nPid = pid;
 
-    // The socket is there once the compositor takes clients.
+    // The compositor takes clients once it listens on its socket: the
+    // socket file is there from bind(), a moment before listen(), and a
+    // client that connects in between is refused.
     const std::string socketPath = m_strRuntimeDir + "/" + m_strSocket;
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     for (;;) {
-        struct stat st {};
-        if (stat(socketPath.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return true;
+        if (IsListening(socketPath)) return true;
         int status = 0;
         if (waitpid(m_nPid, &status, WNOHANG) == m_nPid) {
             m_nPid = -1;
