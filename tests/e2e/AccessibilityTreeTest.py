@@ -105,10 +105,14 @@ class AccessibilityTreeTest(unittest.TestCase):
                     return app
             return None
 
-        cls.app = wait_for(application, timeout=30)
+        # Start-up, the accessibility bus's own start and the registration
+        # share a loaded machine (two cores for several test runs at once).
+        cls.app = wait_for(application, timeout=60)
         if cls.app is None:
+            running = cls.process.poll() is None
             cls.process.kill()
-            raise AssertionError("kestrova never appeared on the accessibility bus")
+            raise AssertionError("kestrova never appeared on the accessibility bus (%s)" %
+                                 ("still running" if running else "ended with status %s" % cls.process.returncode))
         # Every read asks the application, so nothing read is stale.
         cls.app.set_cache_mask(Atspi.Cache.NONE)
         cls.frame = wait_for(lambda: find(cls.app, "frame", "無題 - Kestrova"))
