@@ -1,6 +1,7 @@
 #include "CView.h"
 
 #include "Accessibility.h"
+#include "AfxRes.h"
 #include "CDocument.h"
 #include "CFrameWnd.h"
 #include "WindowHost.h"
@@ -11,6 +12,7 @@ constinit const CRuntimeClass CView::s_runtimeClass{"CView", &CWnd::s_runtimeCla
 constinit const MessageEntry CView::s_messageEntries[] = {
     On<WM_PAINT, &CView::OnPaint>(),
     On<WM_DESTROY, &CView::OnDestroy>(),
+    OnCommandRange<ID_NEXT_PANE, ID_PREV_PANE, &CView::OnNextPaneCmd>(),
 };
 constinit const MessageMap CView::s_messageMap{&CWnd::s_messageMap, s_messageEntries};
 
@@ -71,6 +73,9 @@ void CView::OnPaint() {
 }
 
 void CView::OnDestroy() { Default(); }
+
+// The framework has no split windows, so no view has a neighbour pane.
+void CView::OnNextPaneCmd(UINT) {}
 
 void CView::PostNcDestroy() {
     if (m_bAutoDelete) delete this;

@@ -44,6 +44,10 @@ protected:
     void OnPaint();
     // The framework's own destroy handling; derived handlers call it first.
     void OnDestroy();
+    // Next and previous pane (F6, Shift+F6) move between the panes of a
+    // split window. A view that is not in one is its frame's only pane, so
+    // the command is the view's, enabled, and leaves everything as it is.
+    void OnNextPaneCmd(UINT nID);
     void PostNcDestroy() override;
 
     static const MessageEntry s_messageEntries[];
