@@ -47,6 +47,12 @@ LoggedEvent EventAt(std::size_t i) noexcept;
 void ClearEvents() noexcept;
 int CountEvents(Event event, UINT nMessage = 0) noexcept;
 
+// Called with the device context just before each frame is presented
+// (SwapBuffers, its context current), so that a test can read the back
+// buffer the swap shows; null stops it.
+using PresentObserver = void (*)(HDC hDC) noexcept;
+void ObservePresents(PresentObserver pObserver) noexcept;
+
 // File dialogs take queued answers first, oldest first, instead of showing;
 // an empty answer is a cancel.
 void QueueFileDialogAnswer(const char* lpszPath);

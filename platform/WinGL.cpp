@@ -28,6 +28,7 @@ namespace {
 
 // The context last made current through wglMakeCurrent, while it is.
 HGLRC g_pCurrent = nullptr;
+platform::testing::PresentObserver g_pPresentObserver = nullptr;
 
 // The surface offers two formats: 1 double-buffered, 2 single-buffered,
 // both RGBA with the deepest depth buffer the driver gives (24 or 32 bits).
@@ -84,6 +85,7 @@ BOOL SwapBuffers(HDC hDC) noexcept {
     if (pContext == nullptr || pContext->surface() != hDC->m_pSurface || !platform::IsOnScreen(hDC->m_pSurface))
         return FALSE;
     platform::LogEvent(platform::testing::Event::SwapBuffers);
+    if (g_pPresentObserver != nullptr) g_pPresentObserver(hDC);
     if (g_pCurrent != nullptr && &g_pCurrent->context == pContext && g_pCurrent->egl.swapBuffers != nullptr &&
         hDC->m_pSurface->frameMargins().isNull()) {
         // On Wayland the toolkit's swap first waits for the compositor's
@@ -104,6 +106,8 @@ BOOL SwapBuffers(HDC hDC) noexcept {
     platform::NoteFrameShown(pContext, hDC->m_pSurface);
     return TRUE;
 }
+
+void platform::testing::ObservePresents(PresentObserver pObserver) noexcept { g_pPresentObserver = pObserver; }
 
 HGLRC wglCreateContext(HDC hDC) noexcept {
     if (platform::ShouldFail(platform::testing::Fault::CreateContext)) return nullptr;
