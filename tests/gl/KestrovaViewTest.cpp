@@ -42,10 +42,6 @@ public:
     using CKestrovaView::m_nWidth;
     using CKestrovaView::m_vLastTrack;
 
-    bool MakeCurrent() {
-        return m_pDC != nullptr && m_hRC != nullptr && wglMakeCurrent(m_pDC->GetSafeHdc(), m_hRC) == TRUE;
-    }
-
     Names Selection() const {
         Names n;
         for (int k = 0; k < MAX_SELECTION_NAMES; ++k) n[k] = m_nSelection[k];
@@ -136,7 +132,7 @@ protected:
         m_harness.reset();
         m_harness.emplace();
         ::testing::AssertionResult shown = m_harness->Show(cx, cy);
-        if (shown && !View().MakeCurrent()) return ::testing::AssertionFailure() << "no context";
+        if (shown && !m_harness->MakeCurrent()) return ::testing::AssertionFailure() << "no context";
         return shown;
     }
     HWND Hwnd() { return View().GetSafeHwnd(); }
