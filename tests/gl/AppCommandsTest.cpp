@@ -13,6 +13,7 @@
 #include <DialogWindow.h>
 #include <KestrovaResources.h>
 #include <Resource.h>
+#include <ResourceImages.h>
 #include <TestHooks.h>
 #include <WinUser.h>
 #include <WindowHost.h>
@@ -423,6 +424,7 @@ TEST_F(AppCommandsTest, InterfaceFontIsProportionalAndHoldsLatinAndJapaneseItsel
 struct AboutRun {
     bool bSeen = false;
     bool bModal = false;
+    bool bForced = false;  // still up after ten seconds, and hidden by the test
     QWidget* pOwner = nullptr;
 };
 
@@ -443,8 +445,11 @@ AboutRun RunAbout(CFrameWnd* pFrame, const std::function<void(platform::DialogWi
     // A box that failed to close must not hang the test.
     QTimer guard;
     guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* pModal = QApplication::activeModalWidget()) pModal->hide();
+    QObject::connect(&guard, &QTimer::timeout, [&run] {
+        if (QWidget* pModal = QApplication::activeModalWidget()) {
+            run.bForced = true;
+            pModal->hide();
+        }
     });
     guard.start(10000);
     pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(ID_APP_ABOUT), 0), 0);
@@ -477,10 +482,12 @@ TEST_F(AppCommandsTest, AboutBoxIsLaidOutFromItsTemplateInDialogUnits) {
         EXPECT_TRUE(dialog.font().family().contains(QStringLiteral("IPA")) ||
                     dialog.font().family().contains(QStringLiteral("Noto")))
             << dialog.font().family().toStdString();
+        EXPECT_EQ(dialog.font().pointSize(), 9);
 
         const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
         ASSERT_EQ(labels.size(), 3);
-        EXPECT_FALSE(labels[0]->pixmap().isNull()) << "the application icon";
+        EXPECT_TRUE(labels[0]->pixmap().toImage() == platform::LoadIconResource(IDR_MAINFRAME).pixmap(32, 32).toImage())
+            << "the application icon";
         EXPECT_EQ(labels[0]->pos(), QPoint((11 * units.cx + 2) / 4, (17 * units.cy + 4) / 8));
         EXPECT_EQ(labels[1]->text().toStdString(), "Kestrova Version 1.0");
         EXPECT_EQ(labels[1]->geometry(), platform::MapDialogUnits(units, 40, 10, 119, 8));
@@ -500,6 +507,7 @@ TEST_F(AppCommandsTest, AboutBoxIsLaidOutFromItsTemplateInDialogUnits) {
         buttons[0]->click();
     });
     EXPECT_TRUE(run.bSeen);
+    EXPECT_FALSE(run.bForced) << "OK did not close the box";
     EXPECT_TRUE(run.bModal);
     EXPECT_EQ(run.pOwner, Frame()->GetSafeHwnd()->Widget()) << "the main window owns the box";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -521,6 +529,7 @@ TEST_F(AppCommandsTest, AboutBoxClosesWithOkEnterEscapeAndItsCloseBox) {
         SCOPED_TRACE(row.name);
         const AboutRun run = RunAbout(Frame(), row.close);
         EXPECT_TRUE(run.bSeen);
+        EXPECT_FALSE(run.bForced) << "not closed by " << row.name;
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "closed by " << row.name;
     }
 }
