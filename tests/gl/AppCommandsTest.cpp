@@ -14,6 +14,7 @@
 #include <KestrovaResources.h>
 #include <Resource.h>
 #include <ResourceImages.h>
+#include <TempDir.h>
 #include <TestHooks.h>
 #include <WinUser.h>
 #include <WindowHost.h>
@@ -46,11 +47,6 @@ namespace fs = std::filesystem;
 using platform::testing::CountEvents;
 using platform::testing::Event;
 
-fs::path MakeTempDir(const char* pszPrefix) {
-    std::string strTemplate = std::string("/tmp/") + pszPrefix + "-XXXXXX";
-    return fs::path(::mkdtemp(strTemplate.data()));
-}
-
 struct Picture {
     std::array<GLfloat, 16> modelView{};
     std::array<GLfloat, 16> projection{};
@@ -61,7 +57,7 @@ struct Picture {
 class AppCommandsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_config = MakeTempDir("kestrova-app-config");
+        s_config = testsupport::MakeTempDir("kestrova-app-config");
         ::setenv("XDG_CONFIG_HOME", s_config.c_str(), 1);
         ::setenv("KESTROVA_NO_DIALOGS", "1", 1);
         AfxSetResourceModule(&KestrovaResources());
@@ -80,7 +76,7 @@ protected:
         ASSERT_NE(Frame(), nullptr);
         ASSERT_TRUE(platform::testing::WaitUntilExposed(View()->GetSafeHwnd()));
         platform::testing::ClearFileDialogAnswers();
-        m_files = MakeTempDir("kestrova-app-files");
+        m_files = testsupport::MakeTempDir("kestrova-app-files");
         platform::testing::ClearEvents();
     }
     void TearDown() override {
