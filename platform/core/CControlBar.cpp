@@ -2,32 +2,35 @@
 
 #include "AfxRes.h"
 #include "CFrameWnd.h"
-#include "FrameWindow.h"
-#include "WindowHost.h"
-
-#include <QWidget>
+#include "NativeWindow.h"
+#include "WindowBackend.h"
 
 constinit const CRuntimeClass CControlBar::s_runtimeClass{"CControlBar", &CWnd::s_runtimeClass, nullptr};
 constinit const MessageMap CControlBar::s_messageMap{&CWnd::s_messageMap, {}};
 
-void CControlBar::SetBarWindow(HWND hWnd, CFrameWnd* pFrame, DWORD dwStyle, UINT nID) noexcept {
+CControlBar::~CControlBar() {
+    if (m_pDockSite != nullptr) m_pDockSite->RemoveControlBar(this);
+}
+
+platform::FrameWindowHost* CControlBar::DockSiteHost(CWnd* pParentWnd) const noexcept {
+    auto* pFrame = dynamic_cast<CFrameWnd*>(pParentWnd);
+    if (m_hWnd != nullptr || pFrame == nullptr || platform::GetBackend() == nullptr) return nullptr;
+    return dynamic_cast<platform::FrameWindowHost*>(pFrame->GetSafeHwnd());
+}
+
+platform::WindowBackend* CControlBar::Backend() noexcept { return platform::GetBackend(); }
+
+void CControlBar::Attach(HWND hWnd, CWnd* pParentWnd, DWORD dwStyle, UINT nID) noexcept {
+    auto& frame = dynamic_cast<CFrameWnd&>(*pParentWnd);
     m_hWnd = hWnd;
-    m_pDockSite = pFrame;
+    m_pDockSite = &frame;
     m_dwStyle = dwStyle;
     m_nID = nID;
-    // A bar is named as the View menu item that shows and hides it, which
-    // carries the bar's id as its command.
-    const auto* pFrameWindow = pFrame ? dynamic_cast<const platform::FrameWindow*>(pFrame->GetSafeHwnd()) : nullptr;
-    if (QWidget* pWidget = hWnd ? hWnd->Widget() : nullptr; pWidget != nullptr && pFrameWindow != nullptr) {
-        if (const QString name = pFrameWindow->MenuItemName(nID); !name.isEmpty()) pWidget->setAccessibleName(name);
-    }
+    frame.AddControlBar(this);
 }
 
 void CControlBar::EnableDocking(DWORD dwDockStyle) noexcept { m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY; }
 
-bool CControlBar::IsVisible() const noexcept {
-    QWidget* pWidget = m_hWnd ? m_hWnd->Widget() : nullptr;
-    return pWidget != nullptr && !pWidget->isHidden();
-}
+bool CControlBar::IsVisible() const noexcept { return m_hWnd != nullptr && m_hWnd->IsVisible(); }
 
 void CControlBar::OnUpdateCmdUI(CFrameWnd*) {}

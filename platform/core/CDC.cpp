@@ -1,18 +1,11 @@
 #include "CDC.h"
 
 #include "CWnd.h"
-#include "WindowHost.h"
-
-namespace {
-
-platform::ViewWindow* SurfaceOf(CWnd* pWnd) noexcept {
-    return pWnd ? dynamic_cast<platform::ViewWindow*>(pWnd->GetSafeHwnd()) : nullptr;
-}
-
-}  // namespace
+#include "EventLog.h"
+#include "NativeWindow.h"
 
 CClientDC::CClientDC(CWnd* pWnd) noexcept {
-    if (platform::ViewWindow* pSurface = SurfaceOf(pWnd)) m_hDC = pSurface->AcquireDC();
+    if (HWND hWnd = pWnd ? pWnd->GetSafeHwnd() : nullptr) m_hDC = hWnd->AcquireDC();
 }
 
 CClientDC::~CClientDC() {
@@ -22,5 +15,5 @@ CClientDC::~CClientDC() {
 }
 
 CPaintDC::CPaintDC(CWnd* pWnd) noexcept {
-    if (platform::ViewWindow* pSurface = SurfaceOf(pWnd)) m_hDC = pSurface->PaintDC();
+    if (HWND hWnd = pWnd ? pWnd->GetSafeHwnd() : nullptr) m_hDC = hWnd->PaintDC();
 }

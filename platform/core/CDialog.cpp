@@ -2,16 +2,9 @@
 
 #include "AfxRes.h"
 #include "CWinApp.h"
-#include "DialogWindow.h"
-#include "ResourceImages.h"
-#include "UiFont.h"
-
-#include <QFontDatabase>
-#include <QFontMetrics>
-#include <QLabel>
-#include <QPointer>
-#include <QPushButton>
-#include <cstring>
+#include "NativeWindow.h"
+#include "Resources.h"
+#include "WindowBackend.h"
 
 constinit const CRuntimeClass CDialog::s_runtimeClass{"CDialog", &CWnd::s_runtimeClass, nullptr};
 constinit const MessageEntry CDialog::s_messageEntries[] = {
@@ -22,127 +15,9 @@ constinit const MessageMap CDialog::s_messageMap{&CWnd::s_messageMap, s_messageE
 
 namespace {
 
-constexpr DWORD SS_TYPEMASK = 0x001F;
-constexpr DWORD BS_TYPEMASK = 0x000F;
-// Windows shows an icon static at the system icon size, whatever the
-// control's own size says.
-constexpr int kIconSize = 32;
-
-bool IsClass(const DialogItemTemplate& item, const char* pszClass) {
-    return item.windowClass.size() == std::strlen(pszClass) &&
-           QString::fromUtf8(item.windowClass.data(), static_cast<qsizetype>(item.windowClass.size()))
-                   .compare(QLatin1String(pszClass), Qt::CaseInsensitive) == 0;
-}
-
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+platform::DialogHost* HostOf(HWND hWnd) noexcept { return dynamic_cast<platform::DialogHost*>(hWnd); }
 
 }  // namespace
-
-namespace platform {
-
-QFont DialogFont(const DialogTemplate& dlgTemplate) {
-    QFont font;
-    const QString family = Text(dlgTemplate.fontName);
-    if (!family.isEmpty() && QFontDatabase::hasFamily(family)) {
-        font.setFamily(family);
-    } else {
-        // The Windows UI font is proportional; IPA's proportional Gothic is
-        // its closest match, then the application's own font.
-        QStringList families{QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック")};
-        families += JapaneseUiFamilies();
-        font.setFamilies(families);
-    }
-    if (dlgTemplate.pointSize > 0) font.setPointSize(dlgTemplate.pointSize);
-    if (dlgTemplate.weight > 0) font.setWeight(static_cast<QFont::Weight>(qBound(1, int(dlgTemplate.weight), 1000)));
-    font.setItalic(dlgTemplate.italic != 0);
-    return font;
-}
-
-DialogBaseUnits BaseUnitsOf(const QFont& font) {
-    // As the window system defines them: the mean advance of the 52 Latin
-    // letters, rounded, and the font's cell height.
-    const QFontMetrics metrics(font);
-    const int nLetters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return DialogBaseUnits{(nLetters / 26 + 1) / 2, metrics.height()};
-}
-
-QRect MapDialogUnits(const DialogBaseUnits& units, int x, int y, int cx, int cy) noexcept {
-    auto mapX = [&](int v) { return (v * units.cx + 2) / 4; };
-    auto mapY = [&](int v) { return (v * units.cy + 4) / 8; };
-    const int left = mapX(x);
-    const int top = mapY(y);
-    return QRect(left, top, mapX(x + cx) - left, mapY(y + cy) - top);
-}
-
-DialogWindow::DialogWindow(CWnd* pWnd, const DialogTemplate& dlgTemplate, QWidget* pOwner)
-    : QDialog(pOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
-      HWND__(pWnd),
-      // Measured at the dialog's resolution, like the font it is drawn with:
-      // a default-made font keeps the application font's, which on Wayland
-      // is fixed before any screen is known (100 dpi, not the screen's 96).
-      m_units(BaseUnitsOf(QFont(DialogFont(dlgTemplate), this))) {
-    setFont(DialogFont(dlgTemplate));
-    setWindowTitle(Text(dlgTemplate.caption));
-    // A modal frame: the template's size is the client area, fixed.
-    setFixedSize(MapDialogUnits(m_units, 0, 0, dlgTemplate.cx, dlgTemplate.cy).size());
-
-    for (const DialogItemTemplate& item : dlgTemplate.items) {
-        const QRect rect = MapDialogUnits(m_units, item.x, item.y, item.cx, item.cy);
-        QWidget* pControl = nullptr;
-        if (IsClass(item, "STATIC") && (item.style & SS_TYPEMASK) == SS_ICON) {
-            auto* pLabel = new QLabel(this);
-            const QIcon icon = LoadIconResource(item.nTitleResource);
-            pLabel->setPixmap(icon.pixmap(kIconSize, kIconSize));
-            pLabel->setGeometry(QRect(rect.topLeft(), QSize(kIconSize, kIconSize)));
-            // Screen readers name a picture by its title; an icon without
-            // one is taken to be the application's own, as in an About box.
-            const QString title = Text(item.title);
-            pLabel->setAccessibleName(title.isEmpty() ? QString::fromUtf8(AfxLoadString(AFX_IDS_APP_TITLE)) : title);
-            pControl = pLabel;
-        } else if (IsClass(item, "STATIC")) {
-            auto* pLabel = new QLabel(Text(item.title), this);
-            pLabel->setTextFormat(Qt::PlainText);
-            pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            pLabel->setGeometry(rect);
-            pControl = pLabel;
-        } else if (IsClass(item, "BUTTON")) {
-            auto* pButton = new QPushButton(Text(item.title), this);
-            pButton->setGeometry(rect);
-            const bool bDefault = (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-            pButton->setAutoDefault(bDefault);
-            pButton->setDefault(bDefault);
-            const int nID = item.id;
-            QObject::connect(pButton, &QPushButton::clicked, this,
-                             [this, nID] { Send(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nID), 0), 0); });
-            if (bDefault) pButton->setFocus();
-            pControl = pButton;
-        }
-        if (pControl == nullptr) continue;
-        pControl->setObjectName(QString::number(item.id));
-        pControl->setVisible((item.style & WS_VISIBLE) != 0);
-    }
-}
-
-DialogWindow::~DialogWindow() { Detach(); }
-
-void DialogWindow::ClientSize(int& cx, int& cy) noexcept {
-    const qreal dpr = devicePixelRatioF();
-    cx = qRound(width() * dpr);
-    cy = qRound(height() * dpr);
-}
-
-void DialogWindow::reject() {
-    if (m_pWnd == nullptr) {
-        QDialog::reject();
-        return;
-    }
-    Send(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(IDCANCEL), 0), 0);
-}
-
-}  // namespace platform
 
 CDialog::~CDialog() {
     if (m_hWnd != nullptr) DestroyWindow();
@@ -150,43 +25,42 @@ CDialog::~CDialog() {
 
 int CDialog::DoModal() {
     const DialogTemplate* pTemplate = AfxFindDialog(m_nIDTemplate);
-    if (pTemplate == nullptr || m_hWnd != nullptr) return -1;
+    platform::WindowBackend* pBackend = platform::GetBackend();
+    if (pTemplate == nullptr || pBackend == nullptr || m_hWnd != nullptr) return -1;
     CWnd* pOwner = m_pParentWnd;
     if (pOwner == nullptr) {
         CWinApp* pApp = AfxGetApp();
         pOwner = pApp ? pApp->m_pMainWnd : nullptr;
     }
     HWND hOwner = pOwner ? pOwner->GetSafeHwnd() : nullptr;
-    QWidget* pOwnerWidget = hOwner ? hOwner->Widget() : nullptr;
-    if (pOwnerWidget != nullptr) pOwnerWidget = pOwnerWidget->window();
-
-    auto* pWindow = new platform::DialogWindow(this, *pTemplate, pOwnerWidget);
+    platform::DialogHost* pWindow = pBackend->CreateDialogWindow(this, *pTemplate, hOwner);
+    if (pWindow == nullptr) return -1;
     m_hWnd = pWindow;
     OnInitDialog();
     // The modal loop handles whatever comes: the owner may close under the
     // box (and take the box's window with it), a handler may even end this
     // object. Afterwards only the guards are asked.
-    const QPointer<QWidget> owner(pOwnerWidget);
+    const platform::WindowGuard owner(hOwner);
     const platform::WindowGuard window(pWindow);
-    const int nResult = pWindow->exec();
+    const int nResult = pWindow->RunModal();
     const bool bWindowLeft = static_cast<bool>(window);
     if (bWindowLeft) DestroyWindow();
     // As when a modal box ends on Windows, its owner is the active window
     // again (no window manager may be there to hand the focus back).
-    if (!owner.isNull()) owner->activateWindow();
+    if (HWND hLeft = owner.Get()) hLeft->Activate();
     // A box that went away without an answer counts as cancelled.
     return bWindowLeft ? nResult : IDCANCEL;
 }
 
 void CDialog::EndDialog(int nResult) {
-    if (m_hWnd != nullptr) static_cast<platform::DialogWindow*>(m_hWnd)->Finish(nResult);
+    if (platform::DialogHost* pHost = HostOf(m_hWnd)) pHost->EndModal(nResult);
 }
 
 void CDialog::MapDialogRect(RECT* pRect) const noexcept {
-    if (pRect == nullptr || m_hWnd == nullptr) return;
-    const QRect rect = platform::MapDialogUnits(static_cast<platform::DialogWindow*>(m_hWnd)->m_units, pRect->left,
-                                                pRect->top, pRect->right - pRect->left, pRect->bottom - pRect->top);
-    *pRect = RECT{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+    const platform::DialogHost* pHost = HostOf(m_hWnd);
+    if (pRect == nullptr || pHost == nullptr) return;
+    *pRect = platform::MapDialogUnits(pHost->BaseUnits(), pRect->left, pRect->top, pRect->right - pRect->left,
+                                      pRect->bottom - pRect->top);
 }
 
 BOOL CDialog::OnInitDialog() { return TRUE; }

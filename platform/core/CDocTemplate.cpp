@@ -36,25 +36,15 @@ bool CDocTemplate::GetDocString(std::string& rString, DocStringIndex nIndex) con
 }
 
 CDocument* CDocTemplate::CreateNewDocument() {
-    if (m_pDocClass == nullptr) return nullptr;
-    CObject* pObject = m_pDocClass->CreateObject();
-    auto* pDoc = dynamic_cast<CDocument*>(pObject);
-    if (pDoc == nullptr) {
-        delete pObject;
-        return nullptr;
-    }
+    auto* pDoc = AfxCreateObjectAs<CDocument>(m_pDocClass);
+    if (pDoc == nullptr) return nullptr;
     pDoc->m_pDocTemplate = this;
     return pDoc;
 }
 
 CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc) {
-    if (m_pFrameClass == nullptr) return nullptr;
-    CObject* pObject = m_pFrameClass->CreateObject();
-    auto* pFrame = dynamic_cast<CFrameWnd*>(pObject);
-    if (pFrame == nullptr) {
-        delete pObject;
-        return nullptr;
-    }
+    auto* pFrame = AfxCreateObjectAs<CFrameWnd>(m_pFrameClass);
+    if (pFrame == nullptr) return nullptr;
     CCreateContext context;
     context.m_pNewViewClass = m_pViewClass;
     context.m_pCurrentDoc = pDoc;

@@ -6,13 +6,11 @@
 #include "CStatusBar.h"
 #include "CView.h"
 #include "CWinApp.h"
-#include "FrameWindow.h"
-#include "ResourceAdapters.h"
-#include "ResourceImages.h"
+#include "NativeWindow.h"
 #include "Resources.h"
+#include "WindowBackend.h"
 
-#include <QCoreApplication>
-#include <QToolBar>
+#include <algorithm>
 
 constinit const CRuntimeClass CFrameWnd::s_runtimeClass{"CFrameWnd", &CWnd::s_runtimeClass, nullptr};
 constinit const MessageEntry CFrameWnd::s_messageEntries[] = {
@@ -24,22 +22,20 @@ constinit const MessageEntry CFrameWnd::s_messageEntries[] = {
 };
 constinit const MessageMap CFrameWnd::s_messageMap{&CWnd::s_messageMap, s_messageEntries};
 
-namespace {
-
-platform::FrameWindow* FrameWindowOf(HWND hWnd) noexcept { return dynamic_cast<platform::FrameWindow*>(hWnd); }
-
-Qt::ToolBarAreas AreasOf(DWORD dwAlign) noexcept {
-    Qt::ToolBarAreas areas = Qt::NoToolBarArea;
-    if (dwAlign & CBRS_ALIGN_TOP) areas |= Qt::TopToolBarArea;
-    if (dwAlign & CBRS_ALIGN_BOTTOM) areas |= Qt::BottomToolBarArea;
-    if (dwAlign & CBRS_ALIGN_LEFT) areas |= Qt::LeftToolBarArea;
-    if (dwAlign & CBRS_ALIGN_RIGHT) areas |= Qt::RightToolBarArea;
-    return areas;
+CFrameWnd::~CFrameWnd() {
+    for (CControlBar* pBar : m_bars) pBar->m_pDockSite = nullptr;
 }
 
-}  // namespace
+platform::FrameWindowHost* CFrameWnd::Host() const noexcept {
+    return dynamic_cast<platform::FrameWindowHost*>(m_hWnd);
+}
 
-CFrameWnd::~CFrameWnd() = default;
+void CFrameWnd::AddControlBar(CControlBar* pBar) {
+    if (std::find(m_bars.begin(), m_bars.end(), pBar) == m_bars.end()) m_bars.push_back(pBar);
+}
+
+void CFrameWnd::RemoveControlBar(CControlBar* pBar) noexcept { std::erase(m_bars, pBar); }
+
 
 BOOL CFrameWnd::Create(const char* lpszTitle, CCreateContext* pContext, int cx, int cy) {
     if (m_hWnd != nullptr) return FALSE;
@@ -73,48 +69,51 @@ BOOL CFrameWnd::CreateFrame(CREATESTRUCT& cs) {
         PostNcDestroy();
         return FALSE;
     }
-    // hMenu carries the resource number of a frame made by LoadFrame; 0
-    // names no menu, accelerators or icon.
-    auto* pWindow = new platform::FrameWindow(this);
+    platform::WindowBackend* pBackend = platform::GetBackend();
+    platform::FrameWindowHost* pWindow = pBackend ? pBackend->CreateFrameWindow(this) : nullptr;
+    if (pWindow == nullptr) {
+        PostNcDestroy();
+        return FALSE;
+    }
     m_hWnd = pWindow;
     m_dwStyle = static_cast<DWORD>(cs.style);
     m_strTitle = cs.lpszName ? cs.lpszName : "";
-    pWindow->setWindowTitle(QString::fromStdString(m_strTitle));
+    pWindow->SetTitle(m_strTitle);
     if (cs.cx > 0 && cs.cy > 0) pWindow->SetFirstSize(cs.cx, cs.cy);
+    // hMenu carries the resource number of a frame made by LoadFrame; 0
+    // names no menu, accelerators or icon.
     if (const MenuResource* pMenu = AfxFindMenu(cs.hMenu)) pWindow->InstallMenu(*pMenu);
     if (const AccelResource* pAccel = AfxFindAccelerators(cs.hMenu)) pWindow->InstallAccelerators(*pAccel);
-    if (const QIcon icon = platform::LoadIconResource(cs.hMenu); !icon.isNull()) pWindow->setWindowIcon(icon);
+    if (cs.hMenu != 0) pWindow->SetIcon(cs.hMenu);
     if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow();
         return FALSE;
     }
     SetMessageText(AFX_IDS_IDLEMESSAGE);
     OnUpdateFrameTitle();
-    pWindow->RequestIdleUpdate();
+    if (platform::FrameWindowHost* pHost = Host()) pHost->RequestIdleUpdate();
     return TRUE;
 }
 
 void CFrameWnd::OnUpdateFrameTitle() {
-    platform::FrameWindow* pWindow = FrameWindowOf(m_hWnd);
-    if (pWindow == nullptr) return;
+    if (m_hWnd == nullptr) return;
     CView* pView = GetActiveView();
     CDocument* pDoc = pView ? pView->GetDocument() : nullptr;
     std::string strCaption = m_strTitle;
     if ((m_dwStyle & FWS_ADDTOTITLE) && pDoc != nullptr) strCaption = pDoc->GetTitle() + " - " + m_strTitle;
-    pWindow->setWindowTitle(QString::fromStdString(strCaption));
+    m_hWnd->SetTitle(strCaption);
     // Screen readers name the view after the document it shows.
-    if (QWidget* pViewWidget = pView && pView->GetSafeHwnd() ? pView->GetSafeHwnd()->Widget() : nullptr)
-        pViewWidget->setAccessibleName(QString::fromStdString(pDoc ? pDoc->GetTitle() : m_strTitle));
+    if (HWND hView = pView ? pView->GetSafeHwnd() : nullptr) hView->SetAccessibleName(pDoc ? pDoc->GetTitle() : m_strTitle);
 }
 
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     auto* pContext = static_cast<CCreateContext*>(lpCreateStruct->lpCreateParams);
     if (pContext == nullptr || pContext->m_pNewViewClass == nullptr) return 0;
-    auto* pView = dynamic_cast<CView*>(pContext->m_pNewViewClass->CreateObject());
+    auto* pView = AfxCreateObjectAs<CView>(pContext->m_pNewViewClass);
     if (pView == nullptr) return -1;
     pView->m_bAutoDelete = true;
     if (!pView->Create(this, AFX_IDW_PANE_FIRST, pContext)) return -1;  // a failed view deleted itself
-    static_cast<platform::FrameWindow*>(m_hWnd)->setCentralWidget(pView->GetSafeHwnd()->Widget());
+    if (platform::FrameWindowHost* pHost = Host()) pHost->SetClientWindow(pView->GetSafeHwnd());
     SetActiveView(pView);
     return 0;
 }
@@ -133,39 +132,31 @@ bool CFrameWnd::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
 void CFrameWnd::EnableDocking(DWORD dwDockStyle) noexcept { m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY; }
 
 void CFrameWnd::DockControlBar(CControlBar* pBar, UINT, const RECT*) {
-    platform::FrameWindow* pWindow = FrameWindowOf(m_hWnd);
-    auto* pToolBar = pBar && pBar->GetSafeHwnd() ? qobject_cast<QToolBar*>(pBar->GetSafeHwnd()->Widget()) : nullptr;
-    if (pWindow == nullptr || pToolBar == nullptr) return;
-    const Qt::ToolBarAreas allowed = AreasOf(pBar->GetDockStyle() & m_dwDockStyle);
-    pToolBar->setAllowedAreas(allowed);
-    const DWORD dwAlign = pBar->GetBarStyle() & CBRS_ALIGN_ANY;
-    Qt::ToolBarArea area = Qt::TopToolBarArea;
-    for (Qt::ToolBarArea candidate :
-         {Qt::TopToolBarArea, Qt::BottomToolBarArea, Qt::LeftToolBarArea, Qt::RightToolBarArea}) {
-        if (AreasOf(dwAlign) & allowed & candidate) {
-            area = candidate;
+    platform::FrameWindowHost* pHost = Host();
+    if (pHost == nullptr || pBar == nullptr || pBar->GetSafeHwnd() == nullptr) return;
+    const DWORD dwAllowed = pBar->GetDockStyle() & m_dwDockStyle;
+    // The first side the bar's alignment names that docking allows; top
+    // when there is none.
+    const DWORD dwAlign = pBar->GetBarStyle() & dwAllowed;
+    DWORD dwSide = CBRS_ALIGN_TOP;
+    for (DWORD dwCandidate : {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT}) {
+        if (dwAlign & dwCandidate) {
+            dwSide = dwCandidate;
             break;
         }
     }
-    const bool bVisible = !pToolBar->isHidden();
-    pWindow->addToolBar(area, pToolBar);
-    pToolBar->setVisible(bVisible);
+    pHost->DockBar(pBar->GetSafeHwnd(), dwSide, dwAllowed);
 }
 
 CControlBar* CFrameWnd::GetControlBar(UINT nID) const noexcept {
-    platform::FrameWindow* pWindow = FrameWindowOf(m_hWnd);
-    if (pWindow == nullptr) return nullptr;
-    for (QWidget* pChild : pWindow->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        auto* hWnd = dynamic_cast<HWND__*>(pChild);
-        auto* pBar = hWnd ? dynamic_cast<CControlBar*>(hWnd->m_pWnd) : nullptr;
-        if (pBar != nullptr && pBar->GetDlgCtrlID() == nID) return pBar;
+    for (CControlBar* pBar : m_bars) {
+        if (pBar->GetDlgCtrlID() == nID && pBar->GetSafeHwnd() != nullptr) return pBar;
     }
     return nullptr;
 }
 
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow) {
-    if (pBar == nullptr || pBar->GetSafeHwnd() == nullptr) return;
-    if (QWidget* pWidget = pBar->GetSafeHwnd()->Widget()) pWidget->setVisible(bShow != FALSE);
+    if (pBar != nullptr && pBar->GetSafeHwnd() != nullptr) pBar->GetSafeHwnd()->SetVisible(bShow != FALSE);
 }
 
 void CFrameWnd::SetMessageText(const char* lpszText) {
@@ -174,17 +165,14 @@ void CFrameWnd::SetMessageText(const char* lpszText) {
 }
 
 void CFrameWnd::SetMessageText(UINT nID) {
-    const std::string strPrompt = platform::SplitCommandString(AfxLoadString(nID)).prompt.toStdString();
+    // The prompt is the command string up to its line feed; the tool tip follows.
+    const std::string_view text = AfxLoadString(nID);
+    const std::string strPrompt(text.substr(0, text.find('\n')));
     SetMessageText(strPrompt.c_str());
 }
 
 void CFrameWnd::OnIdleUpdateCmdUI() {
-    platform::FrameWindow* pWindow = FrameWindowOf(m_hWnd);
-    if (pWindow == nullptr) return;
-    for (QWidget* pChild : pWindow->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        auto* hWnd = dynamic_cast<HWND__*>(pChild);
-        if (auto* pBar = hWnd ? dynamic_cast<CControlBar*>(hWnd->m_pWnd) : nullptr) pBar->OnUpdateCmdUI(this);
-    }
+    for (CControlBar* pBar : m_bars) pBar->OnUpdateCmdUI(this);
 }
 
 void CFrameWnd::OnBarCheck(UINT nID) {
@@ -206,9 +194,7 @@ void CFrameWnd::OnDestroy() {
     CWinApp* pApp = AfxGetApp();
     if (pApp != nullptr && pApp->m_pMainWnd == this) {
         pApp->m_pMainWnd = nullptr;
-        // exit(), not quit(): quit() asks every window to close first, which
-        // would re-enter this destruction through WM_CLOSE.
-        QCoreApplication::exit(0);
+        if (platform::WindowBackend* pBackend = platform::GetBackend()) pBackend->QuitMessageLoop(0);
     }
 }
 

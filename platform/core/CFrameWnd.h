@@ -4,11 +4,16 @@
 #include "CWnd.h"
 
 #include <string>
+#include <vector>
 
 class CView;
 class CDocument;
 class CDocTemplate;
 class CControlBar;
+
+namespace platform {
+class FrameWindowHost;
+}  // namespace platform
 
 // What a frame's creation needs to make its view.
 struct CCreateContext {
@@ -92,9 +97,18 @@ protected:
     static const MessageEntry s_messageEntries[];
 
 private:
+    friend class CControlBar;
     // PreCreateWindow, the native window with the resources cs.hMenu names,
     // then WM_CREATE.
     BOOL CreateFrame(CREATESTRUCT& cs);
+    // The frame's native window; null before creation and once it is gone.
+    platform::FrameWindowHost* Host() const noexcept;
+    // Bars join the frame when their windows are made and leave it when
+    // they are destroyed; a frame that goes first lets go of them.
+    void AddControlBar(CControlBar* pBar);
+    void RemoveControlBar(CControlBar* pBar) noexcept;
+
+    std::vector<CControlBar*> m_bars;
 
     CView* m_pViewActive = nullptr;
     std::string m_strTitle;

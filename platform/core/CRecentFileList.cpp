@@ -1,6 +1,5 @@
 #include "CRecentFileList.h"
 
-#include "CWinApp.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,8 +17,10 @@ std::string CanonicalForm(const std::string& strPath) {
 
 }  // namespace
 
-CRecentFileList::CRecentFileList(UINT nStart, const char* lpszSection, const char* lpszEntryFormat, int nSize)
+CRecentFileList::CRecentFileList(UINT nStart, const char* lpszSection, const char* lpszEntryFormat, int nSize,
+                                 platform::ProfileStore* pStore)
     : m_nStart(nStart),
+      m_pStore(pStore),
       m_strSectionName(lpszSection ? lpszSection : ""),
       m_strEntryFormat(lpszEntryFormat ? lpszEntryFormat : "File%d"),
       m_nMaxSize(std::max(nSize, 1)) {
@@ -94,18 +95,16 @@ void CRecentFileList::ReadList() {
     m_entries.clear();
     m_added.clear();
     m_removed.clear();
-    CWinApp* pApp = AfxGetApp();
-    if (pApp == nullptr) return;
+    if (m_pStore == nullptr) return;
     m_entries = Entries([&](const std::string& strEntry) {
-        return pApp->GetProfileString(m_strSectionName.c_str(), strEntry.c_str());
+        return m_pStore->Value(m_strSectionName.c_str(), strEntry.c_str()).value_or(std::string());
     });
 }
 
 bool CRecentFileList::WriteList() {
-    CWinApp* pApp = AfxGetApp();
-    if (pApp == nullptr) return false;
+    if (m_pStore == nullptr) return false;
     std::vector<std::string> merged;
-    const bool bWritten = pApp->UpdateProfileSection(m_strSectionName.c_str(), [&](const CWinApp::ProfileEntries& stored) {
+    const bool bWritten = m_pStore->UpdateSection(m_strSectionName.c_str(), [&](const platform::ProfileEntries& stored) {
         merged = m_added;
         const std::vector<std::string> storedEntries = Entries([&](const std::string& strEntry) {
             for (const auto& [strName, strValue] : stored) {
@@ -122,7 +121,7 @@ bool CRecentFileList::WriteList() {
                 merged.push_back(strPath);
             }
         }
-        CWinApp::ProfileEntries values;
+        platform::ProfileEntries values;
         for (std::size_t i = 0; i < merged.size(); ++i) values.emplace_back(EntryName(static_cast<int>(i) + 1), merged[i]);
         return values;
     });

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "AfxTypes.h"
+#include "WindowBackend.h"
 
 #include <functional>
 #include <string>
@@ -20,8 +21,10 @@ public:
     // Entries are stored under lpszSection as lpszEntryFormat with the
     // one-based position (for example "File%d" gives File1, File2, ...).
     // nStart is the command number of the first entry; nSize (at least 1)
-    // the most entries the list keeps.
-    CRecentFileList(UINT nStart, const char* lpszSection, const char* lpszEntryFormat, int nSize);
+    // the most entries the list keeps. pStore (not owned, outliving the
+    // list) keeps it between runs; without one nothing is read or written.
+    CRecentFileList(UINT nStart, const char* lpszSection, const char* lpszEntryFormat, int nSize,
+                    platform::ProfileStore* pStore);
 
     // Number of entries now held, 0 to GetMaxSize(); entries 0..GetSize()-1
     // are never empty.
@@ -58,6 +61,7 @@ private:
     // The usable entries 1..GetMaxSize() that lookup gives by entry name.
     std::vector<std::string> Entries(const ProfileLookup& lookup) const;
 
+    platform::ProfileStore* m_pStore;
     std::string m_strSectionName;
     std::string m_strEntryFormat;
     int m_nMaxSize;

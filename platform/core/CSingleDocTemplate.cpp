@@ -3,7 +3,7 @@
 #include "CDocument.h"
 #include "CFrameWnd.h"
 #include "CWinApp.h"
-#include "WindowHost.h"
+#include "NativeWindow.h"
 
 constinit const CRuntimeClass CSingleDocTemplate::s_runtimeClass{"CSingleDocTemplate", &CDocTemplate::s_runtimeClass,
                                                                   nullptr};

@@ -1,11 +1,9 @@
 #include "CView.h"
 
-#include "Accessibility.h"
 #include "CDocument.h"
 #include "CFrameWnd.h"
-#include "WindowHost.h"
-
-#include <QWidget>
+#include "NativeWindow.h"
+#include "WindowBackend.h"
 
 constinit const CRuntimeClass CView::s_runtimeClass{"CView", &CWnd::s_runtimeClass, nullptr};
 constinit const MessageEntry CView::s_messageEntries[] = {
@@ -21,7 +19,6 @@ CView::~CView() {
 BOOL CView::Create(CWnd* pParentWnd, UINT nID, CCreateContext* pContext, int cx, int cy) {
     if (m_hWnd != nullptr) return FALSE;
     HWND hParent = pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr;
-    QWidget* pParentWidget = hParent ? hParent->Widget() : nullptr;
 
     CREATESTRUCT cs{};
     cs.lpCreateParams = pContext;
@@ -29,28 +26,19 @@ BOOL CView::Create(CWnd* pParentWnd, UINT nID, CCreateContext* pContext, int cx,
     cs.hMenu = nID;
     cs.cx = cx;
     cs.cy = cy;
-    cs.style = pParentWidget ? (WS_CHILD | WS_VISIBLE) : WS_OVERLAPPED;
-    if (!PreCreateWindow(cs)) {
+    cs.style = hParent ? (WS_CHILD | WS_VISIBLE) : WS_OVERLAPPED;
+    platform::WindowBackend* pBackend = platform::GetBackend();
+    if (pBackend == nullptr || !PreCreateWindow(cs)) {
         // A view the frame made for itself goes away with its failed window,
         // as it does when WM_CREATE fails.
         PostNcDestroy();
         return FALSE;
     }
     m_pParentFrame = dynamic_cast<CFrameWnd*>(pParentWnd);
-
-    auto* pWindow = new platform::ViewWindow(this, nullptr);
-    m_hWnd = pWindow;
-    // The class name lets tools (and end-to-end tests) find the view's native window.
-    pWindow->setTitle(QString::fromUtf8(GetRuntimeClass()->m_lpszClassName));
-    if (pParentWidget != nullptr) {
-        // The container places the native OpenGL window among the frame's widgets.
-        pWindow->m_pContainer = QWidget::createWindowContainer(pWindow, pParentWidget);
-        pWindow->m_pContainer->setFocusPolicy(Qt::StrongFocus);
-        pWindow->m_pContainer->setMinimumSize(1, 1);
-        platform::SetAccessibleRole(pWindow->m_pContainer, QAccessible::Graphic);
-    } else if (cx > 0 && cy > 0) {
-        const qreal dpr = pWindow->devicePixelRatio();
-        pWindow->resize(qRound(cx / dpr), qRound(cy / dpr));
+    m_hWnd = pBackend->CreateViewWindow(this, hParent, GetRuntimeClass()->m_lpszClassName, cx, cy);
+    if (m_hWnd == nullptr) {
+        PostNcDestroy();
+        return FALSE;
     }
     if (pContext != nullptr && pContext->m_pCurrentDoc != nullptr) pContext->m_pCurrentDoc->AddView(this);
     if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {

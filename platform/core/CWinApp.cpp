@@ -6,26 +6,13 @@
 #include "CRecentFileList.h"
 #include "CWnd.h"
 #include "CommonDialogs.h"
-#include "DriverWarmUp.h"
-#include "ExitSignals.h"
 #include "Resources.h"
-#include "SettingsStore.h"
-#include "StartupProbe.h"
-#include "ToolkitStart.h"
-#include "UiFont.h"
 #include "WinUser.h"
+#include "WindowBackend.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QSurfaceFormat>
-#include <QTranslator>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 constinit const CRuntimeClass CWinApp::s_runtimeClass{"CWinApp", &CCmdTarget::s_runtimeClass, nullptr};
 constinit const MessageEntry CWinApp::s_messageEntries[] = {
@@ -40,24 +27,6 @@ namespace {
 CWinApp* g_pApp = nullptr;
 int g_argc = 0;
 char** g_argv = nullptr;
-// Never among the static destructors: when the toolkit ends the process
-// itself (exit() once the display has gone), the process must end with
-// them as they are; torn down that late, they crash.
-std::unique_ptr<QApplication>& g_pQtApp = *new std::unique_ptr<QApplication>;
-std::unique_ptr<QTranslator>& g_pTranslator = *new std::unique_ptr<QTranslator>;
-
-// Qt's own dialogs speak Japanese whatever the environment's locale says;
-// the user interface is Japanese throughout.
-void SetUpLanguage(QApplication& app) {
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    auto pTranslator = std::make_unique<QTranslator>();
-    if (pTranslator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(pTranslator.get());
-        g_pTranslator = std::move(pTranslator);
-    }
-    platform::SetUpUiFont(app);
-}
-
 std::string VersionText() {
     std::string strName(AfxLoadString(AFX_IDS_APP_TITLE));
     if (strName.empty()) strName = "Kestrova";
@@ -99,7 +68,10 @@ CWinApp::~CWinApp() {
 
 BOOL CWinApp::InitInstance() { return TRUE; }
 
-int CWinApp::Run() { return QApplication::exec(); }
+int CWinApp::Run() {
+    platform::WindowBackend* pBackend = platform::GetBackend();
+    return pBackend ? pBackend->RunMessageLoop() : 0;
+}
 
 int CWinApp::ExitInstance() {
     SaveStdProfileSettings();
@@ -113,14 +85,16 @@ void CWinApp::SetRegistryKey(const char* lpszRegistryKey) {
         m_strAppName = AfxLoadString(AFX_IDS_APP_TITLE);
         m_pszAppName = m_strAppName.c_str();
     }
-    m_pSettings = std::make_unique<platform::SettingsStore>(lpszRegistryKey, m_pszAppName);
+    platform::WindowBackend* pBackend = platform::GetBackend();
+    m_pSettings = pBackend ? pBackend->OpenProfileStore(lpszRegistryKey, m_pszAppName) : nullptr;
 }
 
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
     m_pRecentFileList.reset();
     if (nMaxMRU == 0) return;
     const int nSize = static_cast<int>(std::min<UINT>(nMaxMRU, ID_FILE_MRU_FILE16 - ID_FILE_MRU_FILE1 + 1));
-    m_pRecentFileList = std::make_unique<CRecentFileList>(ID_FILE_MRU_FILE1, "Recent File List", "File%d", nSize);
+    m_pRecentFileList =
+        std::make_unique<CRecentFileList>(ID_FILE_MRU_FILE1, "Recent File List", "File%d", nSize, m_pSettings.get());
     m_pRecentFileList->ReadList();
 }
 
@@ -204,8 +178,8 @@ void CWinApp::OnFileOpen() {
 void CWinApp::OnAppExit() {
     if (m_pMainWnd != nullptr) {
         m_pMainWnd->SendMessage(WM_CLOSE);
-    } else {
-        QCoreApplication::exit(0);
+    } else if (platform::WindowBackend* pBackend = platform::GetBackend()) {
+        pBackend->QuitMessageLoop(0);
     }
 }
 
@@ -230,38 +204,20 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
 
 CWinApp* AfxGetApp() noexcept { return g_pApp; }
 
-bool AfxWinInit(int argc, char** argv) {
-    if (QCoreApplication::instance() != nullptr) return true;
-    // Fixed before the toolkit's application exists, so every surface and
-    // context is desktop OpenGL with the legacy pipeline; without it Qt may
-    // pick OpenGL ES on EGL platforms.
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    format.setRedBufferSize(8);
-    format.setGreenBufferSize(8);
-    format.setBlueBufferSize(8);
-    format.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(format);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false);
-    // The toolkit gets its own switches only (ToolkitStart.h).
+namespace platform {
+
+void SetProcessArguments(int argc, char** argv) noexcept {
     g_argc = argc;
     g_argv = argv;
-    CCommandLineInfo cmdInfo;
-    cmdInfo.ParseArguments(argc, argv);
-    g_pQtApp = platform::StartToolkit(argc > 0 ? argv[0] : nullptr, cmdInfo.m_toolkitArguments);
-    // Named after the installed desktop entry (the build defines the id),
-    // so that shells find its name and icon for the windows: the Wayland
-    // app id and the X11 hints.
-    QGuiApplication::setDesktopFileName(QStringLiteral(KESTROVA_APP_ID));
-    // The OpenGL driver loads while the fonts, the frame and its bars are made.
-    platform::BeginDriverWarmUp();
-    SetUpLanguage(*g_pQtApp);
-    return true;
 }
 
-int AfxWinMain(int argc, char** argv) {
+}  // namespace platform
+
+void CWinApp::DeleteDocTemplates() noexcept { m_templates.clear(); }
+
+namespace platform {
+
+int RunFramework(int argc, char** argv, const ToolkitStart& toolkit) {
     CWinApp* pApp = AfxGetApp();
     if (pApp == nullptr) return 1;
     {
@@ -279,20 +235,20 @@ int AfxWinMain(int argc, char** argv) {
         }
         // So is every other mistake on the command line.
         if (cmdInfo.HasError()) {
-            platform::ReportError(cmdInfo.m_strError + "\n使い方は --help で表示されます。");
+            ReportError(cmdInfo.m_strError + "\n使い方は --help で表示されます。");
             return 1;
         }
     }
-    platform::CatchExitSignals();
     if (pApp->m_pszAppName == nullptr) {
         pApp->m_strAppName = AfxLoadString(AFX_IDS_APP_TITLE);
         pApp->m_pszAppName = pApp->m_strAppName.c_str();
     }
-    if (!AfxWinInit(argc, argv)) return 1;
+    SetProcessArguments(argc, argv);
+    if (!toolkit.pfnStart(argc, argv)) return 1;
     // A signal to end takes the Exit command's path; one that comes while
     // start-up still runs ends the run as soon as it is done.
     static bool s_bExitSignalled = false;
-    platform::WatchExitSignals([pApp](int) {
+    toolkit.pfnWatchExitSignals([pApp] {
         s_bExitSignalled = true;
         if (pApp->m_pMainWnd != nullptr) {
             pApp->m_pMainWnd->SendMessage(WM_COMMAND, ID_APP_EXIT);
@@ -306,43 +262,16 @@ int AfxWinMain(int argc, char** argv) {
         if (pApp->m_pMainWnd != nullptr && !s_bExitSignalled) pApp->Run();
         nResult = 0;
     }
-    // The loop can also end with the main window still there (quit()).
-    if (pApp->m_pMainWnd != nullptr) pApp->m_pMainWnd->DestroyWindow();
+    // The end of the run, in the framework's order, all while the toolkit
+    // is still there: the settings written back, then the main window
+    // (the loop can also end with it still there) with its bars and view,
+    // then the templates with their documents.
     const int nExitCode = pApp->ExitInstance();
     if (nResult == 0) nResult = nExitCode;
-    AfxWinTerm();
+    if (pApp->m_pMainWnd != nullptr) pApp->m_pMainWnd->DestroyWindow();
+    pApp->DeleteDocTemplates();
+    toolkit.pfnEnd();
     return nResult;
-}
-
-void AfxWinTerm() {
-    // The toolkit goes while the process is still whole, not among the
-    // static destructors, whose order it cannot rely on.
-    platform::FinishDriverWarmUp();
-    g_pTranslator.reset();
-    g_pQtApp.reset();
-}
-
-namespace platform {
-
-void NoteFrameSwapped() noexcept {
-    static bool s_bSeen = false;
-    if (s_bSeen) return;
-    s_bSeen = true;
-    const char* pszMode = std::getenv("KESTROVA_FIRST_FRAME");
-    if (pszMode == nullptr || *pszMode == '\0') return;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::printf("first-frame %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-    std::fflush(stdout);
-    if (std::strcmp(pszMode, "close") == 0) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [] {
-                CWinApp* pApp = AfxGetApp();
-                if (pApp != nullptr && pApp->m_pMainWnd != nullptr) pApp->m_pMainWnd->SendMessage(WM_CLOSE);
-            },
-            Qt::QueuedConnection);
-    }
 }
 
 }  // namespace platform

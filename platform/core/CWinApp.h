@@ -18,7 +18,9 @@ class CRecentFileList;
 class CCommandLineInfo;
 
 namespace platform {
-class SettingsStore;
+class ProfileStore;
+struct ToolkitStart;
+int RunFramework(int argc, char** argv, const ToolkitStart& toolkit);
 }  // namespace platform
 
 class CWinApp : public CCmdTarget {
@@ -102,11 +104,13 @@ public:
     CWnd* m_pMainWnd = nullptr;
 
 private:
-    friend int AfxWinMain(int argc, char** argv);
+    friend int platform::RunFramework(int argc, char** argv, const platform::ToolkitStart& toolkit);
     static const MessageEntry s_messageEntries[];
 
+    void DeleteDocTemplates() noexcept;
+
     std::string m_strAppName;
-    std::unique_ptr<platform::SettingsStore> m_pSettings;
+    std::unique_ptr<platform::ProfileStore> m_pSettings;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
 };
@@ -138,3 +142,27 @@ int AfxWinMain(int argc, char** argv);
 // Destroys the toolkit's application object; call before main returns
 // whenever AfxWinInit was called outside AfxWinMain.
 void AfxWinTerm();
+
+namespace platform {
+
+// What the framework's main routine needs of a toolkit.
+struct ToolkitStart {
+    // Starts it and installs its backend; false ends the run (status 1).
+    bool (*pfnStart)(int argc, char** argv);
+    // Once it runs: onSignal runs in the message loop, once, for the first
+    // of SIGTERM, SIGINT and SIGHUP.
+    void (*pfnWatchExitSignals)(std::function<void()> onSignal);
+    // Tears it down; nothing of the framework's windows is left by then.
+    void (*pfnEnd)();
+};
+
+// The framework's main routine over a toolkit (AfxWinMain gives it the
+// one this program is built with): the command line's answers and
+// mistakes, then start-up, InitInstance, Run, ExitInstance and the end.
+int RunFramework(int argc, char** argv, const ToolkitStart& toolkit);
+
+// The arguments ParseCommandLine reads (those the toolkit did not take);
+// the toolkit's start-up hands them over.
+void SetProcessArguments(int argc, char** argv) noexcept;
+
+}  // namespace platform

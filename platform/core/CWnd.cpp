@@ -1,6 +1,7 @@
 #include "CWnd.h"
 
-#include "WindowHost.h"
+#include "EventLog.h"
+#include "NativeWindow.h"
 #include "WinUser.h"
 
 constinit const CRuntimeClass CWnd::s_runtimeClass{"CWnd", &CCmdTarget::s_runtimeClass, nullptr};

@@ -9,11 +9,12 @@
 // ever waits for a user who is not there.
 #pragma once
 
+#include "WindowBackend.h"
+
 #include <string>
 
 namespace platform {
 
-enum class FileDialogKind { Open, SaveAs };
 enum class FileError { Open, Save };
 
 // Asks for a file: Open wants an existing file, SaveAs proposes strProposal.

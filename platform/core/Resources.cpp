@@ -36,3 +36,17 @@ const BinaryResource* AfxFindIcon(UINT nID) noexcept { return g_pModule ? FindBy
 const DialogTemplate* AfxFindDialog(UINT nID) noexcept {
     return g_pModule ? FindById(g_pModule->dialogs, nID) : nullptr;
 }
+
+namespace platform {
+
+bool ParseToolbarResource(std::span<const WORD> words, ToolbarLayout& layout) {
+    if (words.size() < 4 || words[0] != 1) return false;
+    const std::size_t nCount = words[3];
+    if (words[1] == 0 || words[2] == 0 || words.size() - 4 < nCount) return false;
+    layout.cx = words[1];
+    layout.cy = words[2];
+    layout.ids.assign(words.begin() + 4, words.begin() + 4 + static_cast<std::ptrdiff_t>(nCount));
+    return true;
+}
+
+}  // namespace platform

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <vector>
 
 // Menu items form one flat list, as in a menu template: MF_POPUP opens a
 // sub-list that runs to the item carrying MF_END, and MF_END on a top-level
@@ -127,3 +128,16 @@ const ToolbarResource* AfxFindToolbar(UINT nID) noexcept;
 const BinaryResource* AfxFindBitmap(UINT nID) noexcept;
 const BinaryResource* AfxFindIcon(UINT nID) noexcept;
 const DialogTemplate* AfxFindDialog(UINT nID) noexcept;
+
+namespace platform {
+
+// A toolbar resource: version 1, image width and height, item count, then
+// the item ids (0 for a separator). False when the words are not that.
+struct ToolbarLayout {
+    int cx = 0;
+    int cy = 0;
+    std::vector<UINT> ids;
+};
+bool ParseToolbarResource(std::span<const WORD> words, ToolbarLayout& layout);
+
+}  // namespace platform

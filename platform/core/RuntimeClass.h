@@ -45,3 +45,13 @@ protected:
     CObject(const CObject&) = delete;
     CObject& operator=(const CObject&) = delete;
 };
+
+// An object of pClass as a T: null (and nothing left over) when pClass is
+// null, cannot be created or does not make a T.
+template <class T>
+T* AfxCreateObjectAs(const CRuntimeClass* pClass) noexcept {
+    CObject* pObject = pClass ? pClass->CreateObject() : nullptr;
+    T* pT = dynamic_cast<T*>(pObject);
+    if (pT == nullptr) delete pObject;
+    return pT;
+}

@@ -41,7 +41,10 @@ struct LoggedEvent {
     UINT nMessage;  // for DefaultProcessing: the message; else 0
 };
 
-// The most recent events, oldest first (a ring of fixed size).
+// Nothing is logged until a test starts the log (once per process; the
+// shipped binary never does). The most recent events, oldest first (a ring
+// of fixed size).
+void StartEventLog() noexcept;
 std::size_t EventCount() noexcept;
 LoggedEvent EventAt(std::size_t i) noexcept;
 void ClearEvents() noexcept;

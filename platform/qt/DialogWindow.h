@@ -2,44 +2,31 @@
 // platform sources (and tests of them) include this header.
 #pragma once
 
+#include "QtWindow.h"
 #include "Resources.h"
-#include "WindowHost.h"
 
 #include <QDialog>
 #include <QFont>
 
 namespace platform {
 
-// Horizontal and vertical base units, in pixels, of a dialog font: the
-// average width of the Latin letters and the character height.
-struct DialogBaseUnits {
-    int cx;
-    int cy;
-};
-
 // The font a template names, or an installed Japanese UI font of the same
 // kind (proportional) when the system does not have it.
 QFont DialogFont(const DialogTemplate& dlgTemplate);
 DialogBaseUnits BaseUnitsOf(const QFont& font);
-// Dialog units to pixels, rounded to nearest.
-QRect MapDialogUnits(const DialogBaseUnits& units, int x, int y, int cx, int cy) noexcept;
+// Dialog units to pixels (MapDialogUnits) as a toolkit rectangle.
+QRect MapDialogUnitsToRect(const DialogBaseUnits& units, int x, int y, int cx, int cy) noexcept;
 
-class DialogWindow final : public QDialog, public HWND__ {
+class DialogWindow final : public WidgetWindow<QDialog, DialogHost> {
 public:
     DialogWindow(CWnd* pWnd, const DialogTemplate& dlgTemplate, QWidget* pOwner);
-    ~DialogWindow() override;
 
     QWindow* NativeWindow() noexcept override { return windowHandle(); }
-    QWidget* Widget() noexcept override { return this; }
-    void ClientSize(int& cx, int& cy) noexcept override;
-    void RequestPaint(bool) noexcept override { update(); }
-    bool PaintIfPending() noexcept override {
-        repaint();
-        return true;
-    }
 
+    int RunModal() override;
     // Ends the modal loop without asking the dialog object again.
-    void Finish(int nResult) { QDialog::done(nResult); }
+    void EndModal(int nResult) override { QDialog::done(nResult); }
+    DialogBaseUnits BaseUnits() const noexcept override { return m_units; }
 
     const DialogBaseUnits m_units;
 

@@ -7,6 +7,7 @@
 #include "CView.h"
 #include "CWinApp.h"
 #include "ResourceAdapters.h"
+#include "ResourceImages.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -21,6 +22,7 @@
 #include <QScreen>
 #include <QStyleOption>
 #include <QShortcut>
+#include <QToolBar>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -71,16 +73,13 @@ constexpr QMargins kWindowManagerFrame{8, 40, 8, 8};
 
 }  // namespace
 
-FrameWindow::FrameWindow(CWnd* pWnd) : HWND__(pWnd) {
+FrameWindow::FrameWindow(CWnd* pWnd) : WidgetWindow(pWnd) {
     InstallAccessibility();
     // No toolkit pop-up for hiding bars: the View menu does that.
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
-FrameWindow::~FrameWindow() {
-    Detach();
-    delete m_pMenuStyle;
-}
+FrameWindow::~FrameWindow() { delete m_pMenuStyle; }
 
 void FrameWindow::Destroy() noexcept {
     hide();
@@ -94,6 +93,38 @@ void FrameWindow::SetFirstSize(int cx, int cy) {
         size = size.boundedTo(room.expandedTo(QSize(1, 1)));
     }
     resize(size);
+}
+
+void FrameWindow::SetIcon(UINT nIDResource) {
+    if (const QIcon icon = LoadIconResource(nIDResource); !icon.isNull()) setWindowIcon(icon);
+}
+
+void FrameWindow::SetClientWindow(HWND hClient) { setCentralWidget(WidgetOf(hClient)); }
+
+namespace {
+
+Qt::ToolBarAreas AreasOf(DWORD dwAlign) noexcept {
+    Qt::ToolBarAreas areas = Qt::NoToolBarArea;
+    if (dwAlign & CBRS_ALIGN_TOP) areas |= Qt::TopToolBarArea;
+    if (dwAlign & CBRS_ALIGN_BOTTOM) areas |= Qt::BottomToolBarArea;
+    if (dwAlign & CBRS_ALIGN_LEFT) areas |= Qt::LeftToolBarArea;
+    if (dwAlign & CBRS_ALIGN_RIGHT) areas |= Qt::RightToolBarArea;
+    return areas;
+}
+
+}  // namespace
+
+void FrameWindow::DockBar(HWND hBar, DWORD dwSide, DWORD dwAllowed) {
+    auto* pToolBar = qobject_cast<QToolBar*>(WidgetOf(hBar));
+    if (pToolBar == nullptr) return;
+    pToolBar->setAllowedAreas(AreasOf(dwAllowed));
+    Qt::ToolBarArea area = Qt::TopToolBarArea;
+    if (dwSide & CBRS_ALIGN_BOTTOM) area = Qt::BottomToolBarArea;
+    else if (dwSide & CBRS_ALIGN_LEFT) area = Qt::LeftToolBarArea;
+    else if (dwSide & CBRS_ALIGN_RIGHT) area = Qt::RightToolBarArea;
+    const bool bVisible = !pToolBar->isHidden();
+    addToolBar(area, pToolBar);
+    pToolBar->setVisible(bVisible);
 }
 
 bool FrameWindow::PaintIfPending() noexcept {
@@ -240,13 +271,14 @@ void FrameWindow::UpdateMenu(QMenu* pMenu) {
     }
 }
 
-QString FrameWindow::MenuItemName(UINT nID) const {
+std::string FrameWindow::MenuItemName(UINT nID) const {
     if (nID == 0) return {};
     QList<QAction*> pending = menuBar()->actions();
     while (!pending.isEmpty()) {
         QAction* pAction = pending.takeFirst();
         if (QMenu* pMenu = pAction->menu()) pending += pMenu->actions();
-        else if (!pAction->isSeparator() && pAction->data().toUInt() == nID) return MenuAccessibleName(pAction->text());
+        else if (!pAction->isSeparator() && pAction->data().toUInt() == nID)
+            return MenuAccessibleName(pAction->text()).toStdString();
     }
     return {};
 }

@@ -2,8 +2,8 @@
 // accelerators.
 #pragma once
 
+#include "QtWindow.h"
 #include "Resources.h"
-#include "WindowHost.h"
 
 #include <QMainWindow>
 
@@ -17,14 +17,11 @@ namespace platform {
 // system, so its prompt strings have nowhere to show and it offers no
 // next-window, previous-window or task-list items. A floating toolbar is the
 // toolkit's own: a small tool window dragged by the same grip.
-class FrameWindow final : public QMainWindow, public HWND__ {
+class FrameWindow final : public WidgetWindow<QMainWindow, FrameWindowHost> {
 public:
     explicit FrameWindow(CWnd* pWnd);
     ~FrameWindow() override;
 
-    QWindow* NativeWindow() noexcept override { return nullptr; }
-    QWidget* Widget() noexcept override { return this; }
-    void RequestPaint(bool) noexcept override { update(); }
     bool PaintIfPending() noexcept override;
     // Commands may close the frame from inside a menu or toolbar signal, so
     // the widgets go once control is back in the event loop.
@@ -35,28 +32,32 @@ public:
     // opens on with room left for a window manager's frame, else as much of
     // cx × cy as fits there. At a device pixel ratio of 2 an 800 × 600 frame
     // needs 1600 × 1200 device pixels, more than many screens have.
-    void SetFirstSize(int cx, int cy);
+    void SetFirstSize(int cx, int cy) override;
 
     // Builds the menu bar from the menu's item list. Before a pop-up opens,
     // each of its items is enabled and checked as its command's route says;
     // the File pop-up's recent-file placeholder is replaced by the entries
     // of the application's recent-file list. A highlighted item (enabled or
     // not) shows its prompt in the frame's message pane.
-    void InstallMenu(const MenuResource& menu);
+    void InstallMenu(const MenuResource& menu) override;
     // One window-wide shortcut per entry; a shortcut runs its command only
     // while the command's route enables it.
-    void InstallAccelerators(const AccelResource& accelerators);
+    void InstallAccelerators(const AccelResource& accelerators) override;
+    void SetIcon(UINT nIDResource) override;
+    void SetClientWindow(HWND hClient) override;
+    // Toolbars dock; any other bar stays where it is.
+    void DockBar(HWND hBar, DWORD dwSide, DWORD dwAllowed) override;
 
     // The accessible name of the (first) menu item for command nID, "" when
     // the menus have none.
-    QString MenuItemName(UINT nID) const;
+    std::string MenuItemName(UINT nID) const override;
 
     // Sends command nID to the frame, then brings the bars up to date once
     // the frame is idle again.
     void RunCommand(UINT nID);
     // Coalesced: any number of requests before the event loop runs again
     // make one update of the bars.
-    void RequestIdleUpdate();
+    void RequestIdleUpdate() override;
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;

@@ -230,16 +230,6 @@ QKeySequence AccelKeySequence(BYTE fVirt, WORD key) {
     return QKeySequence(nKey | nModifiers);
 }
 
-bool ParseToolbarResource(std::span<const WORD> words, ToolbarLayout& layout) {
-    if (words.size() < 4 || words[0] != 1) return false;
-    const std::size_t nCount = words[3];
-    if (words[1] == 0 || words[2] == 0 || words.size() - 4 < nCount) return false;
-    layout.cx = words[1];
-    layout.cy = words[2];
-    layout.ids.assign(words.begin() + 4, words.begin() + 4 + static_cast<std::ptrdiff_t>(nCount));
-    return true;
-}
-
 QImage ToolbarImage(const QImage& strip, int nSlot, int cx, int cy) {
     if (strip.isNull() || nSlot < 0 || cx <= 0 || cy <= 0 || (nSlot + 1) * cx > strip.width() || cy > strip.height())
         return {};

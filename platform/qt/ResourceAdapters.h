@@ -68,15 +68,6 @@ std::vector<QString> RecentFileDisplayNames(const std::vector<std::string>& path
 // virtual key). ACCEL_END is ignored.
 QKeySequence AccelKeySequence(BYTE fVirt, WORD key);
 
-// A toolbar resource: version 1, image width and height, item count, then
-// the item ids (0 for a separator). False when the words are not that.
-struct ToolbarLayout {
-    int cx = 0;
-    int cy = 0;
-    std::vector<UINT> ids;
-};
-bool ParseToolbarResource(std::span<const WORD> words, ToolbarLayout& layout);
-
 // Image nSlot of a button strip (images side by side, cx wide), with the
 // light grey button face (192, 192, 192) made transparent so the button
 // shows its own face there. Null when the strip has no such slot.

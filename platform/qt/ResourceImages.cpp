@@ -140,37 +140,53 @@ QList<QImage> DecodeIco(std::span<const unsigned char> bytes) {
     return images;
 }
 
-// Decoded pictures are kept by the address of their bytes, which are
-// compiled in and never move; a module installed later with other bytes
-// under the same number gets its own.
+namespace {
+
+ResourceImageCache* g_pCache = nullptr;
+
+QIcon DecodeIconResource(UINT nID) {
+    // Of several images of one size the last is taken: icon files list the
+    // deeper colour formats after the shallower ones, and later entries of
+    // the number only add sizes.
+    QIcon icon;
+    std::map<int, QImage> bySize;
+    for (const BinaryResource& entry : AfxGetResourceModule()->icons) {
+        if (entry.nID != nID) continue;
+        for (const QImage& image : DecodeIco(entry.bytes)) bySize[image.width()] = image;
+    }
+    for (const auto& [nSide, image] : bySize) icon.addPixmap(QPixmap::fromImage(image));
+    return icon;
+}
+
+}  // namespace
+
+ResourceImageCache::ResourceImageCache() noexcept {
+    if (g_pCache == nullptr) g_pCache = this;
+}
+
+ResourceImageCache::~ResourceImageCache() {
+    if (g_pCache == this) g_pCache = nullptr;
+}
+
 QImage LoadBitmapResource(UINT nID) {
-    static std::map<const unsigned char*, QImage> s_cache;
     const BinaryResource* pRes = AfxFindBitmap(nID);
     if (pRes == nullptr) return {};
-    if (auto it = s_cache.find(pRes->bytes.data()); it != s_cache.end()) return it->second;
+    if (g_pCache == nullptr) return DecodeBmp(pRes->bytes);
+    auto& cache = g_pCache->m_bitmaps;
+    if (auto it = cache.find(pRes->bytes.data()); it != cache.end()) return it->second;
     QImage image = DecodeBmp(pRes->bytes);
-    s_cache.emplace(pRes->bytes.data(), image);
+    cache.emplace(pRes->bytes.data(), image);
     return image;
 }
 
 QIcon LoadIconResource(UINT nID) {
-    static std::map<const unsigned char*, QIcon> s_cache;
     const BinaryResource* pRes = AfxFindIcon(nID);
     if (pRes == nullptr) return {};
-    if (auto it = s_cache.find(pRes->bytes.data()); it != s_cache.end()) return it->second;
-    QIcon icon;
-    {
-        // Of several images of one size the last is taken: icon files list
-        // the deeper colour formats after the shallower ones, and later
-        // entries of the number only add sizes.
-        std::map<int, QImage> bySize;
-        for (const BinaryResource& entry : AfxGetResourceModule()->icons) {
-            if (entry.nID != nID) continue;
-            for (const QImage& image : DecodeIco(entry.bytes)) bySize[image.width()] = image;
-        }
-        for (const auto& [nSide, image] : bySize) icon.addPixmap(QPixmap::fromImage(image));
-    }
-    s_cache.emplace(pRes->bytes.data(), icon);
+    if (g_pCache == nullptr) return DecodeIconResource(nID);
+    auto& cache = g_pCache->m_icons;
+    if (auto it = cache.find(pRes->bytes.data()); it != cache.end()) return it->second;
+    QIcon icon = DecodeIconResource(nID);
+    cache.emplace(pRes->bytes.data(), icon);
     return icon;
 }
 

@@ -1,6 +1,6 @@
 #include "SelectionWarmUp.h"
 
-#include "WindowHost.h"
+#include "EventLog.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>

@@ -19,25 +19,23 @@
 // without it rather than hang.
 #pragma once
 
+#include "WindowBackend.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 class QSettings;
 
 namespace platform {
 
-using ProfileEntries = std::vector<std::pair<std::string, std::string>>;
-
-class SettingsStore {
+class SettingsStore final : public ProfileStore {
 public:
     static constexpr long long kMaxBytes = 1024 * 1024;
 
     SettingsStore(const char* lpszKey, const char* lpszAppName);
-    ~SettingsStore();
+    ~SettingsStore() override;
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
@@ -47,13 +45,14 @@ public:
     bool IsUsable() const noexcept { return m_pSettings != nullptr; }
 
     // The entry's text as written, or nothing when it is not stored.
-    std::optional<std::string> Value(const char* lpszSection, const char* lpszEntry) const;
+    std::optional<std::string> Value(const char* lpszSection, const char* lpszEntry) const override;
     // Stores one entry (lpszValue null removes it) and writes the file.
-    bool WriteValue(const char* lpszSection, const char* lpszEntry, const char* lpszValue);
+    bool WriteValue(const char* lpszSection, const char* lpszEntry, const char* lpszValue) override;
     // Replaces a whole section by what merge makes of the section as stored
     // now (another instance may have written it meanwhile), and writes the
     // file. False when the store cannot be used or written.
-    bool UpdateSection(const char* lpszSection, const std::function<ProfileEntries(const ProfileEntries&)>& merge);
+    bool UpdateSection(const char* lpszSection,
+                       const std::function<ProfileEntries(const ProfileEntries&)>& merge) override;
 
     // Why the file at strPath cannot serve as the settings file, in the
     // user's words; empty when it can. Never blocks, whatever the path holds.

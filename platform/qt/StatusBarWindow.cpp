@@ -1,6 +1,7 @@
 #include "StatusBarWindow.h"
 
 #include "AfxRes.h"
+#include "FrameWindow.h"
 #include "KeyboardLocks.h"
 #include "Resources.h"
 
@@ -12,7 +13,13 @@
 
 namespace platform {
 
-StatusBarWindow::StatusBarWindow(CWnd* pWnd, QWidget* pParent) : QStatusBar(pParent), HWND__(pWnd) {
+StatusBarWindow::StatusBarWindow(CWnd* pWnd, FrameWindow& frame, UINT nID, DWORD dwStyle)
+    : WidgetWindow(pWnd, &frame) {
+    // Named before the toolkit first describes it to screen readers.
+    if (const std::string strName = frame.MenuItemName(nID); !strName.empty()) SetAccessibleName(strName);
+    setObjectName(QStringLiteral("StatusBar%1").arg(nID));
+    frame.setStatusBar(this);
+    setVisible((dwStyle & WS_VISIBLE) != 0);
     // Lock keys change state on key presses, in this window or (while it
     // was inactive) in others; key events and activation are when to look.
     qApp->installEventFilter(this);
@@ -22,17 +29,11 @@ StatusBarWindow::StatusBarWindow(CWnd* pWnd, QWidget* pParent) : QStatusBar(pPar
 
 StatusBarWindow::~StatusBarWindow() {
     RemoveKeyboardLocksListener(&StatusBarWindow::OnLocksChanged, this);
-    Detach();
 }
 
 void StatusBarWindow::OnLocksChanged(void* pContext) {
     auto* pThis = static_cast<StatusBarWindow*>(pContext);
     if (!pThis->m_panes.empty()) pThis->UpdateIndicators();
-}
-
-bool StatusBarWindow::PaintIfPending() noexcept {
-    repaint();
-    return true;
 }
 
 void StatusBarWindow::SetPanes(const std::vector<UINT>& ids) {
@@ -73,12 +74,13 @@ UINT StatusBarWindow::PaneID(int nIndex) const noexcept {
     return nIndex >= 0 && nIndex < PaneCount() ? m_panes[static_cast<std::size_t>(nIndex)].nID : 0;
 }
 
-void StatusBarWindow::SetPaneText(int nIndex, const QString& text) {
-    if (nIndex >= 0 && nIndex < PaneCount()) m_panes[static_cast<std::size_t>(nIndex)].pLabel->setText(text);
+void StatusBarWindow::SetPaneText(int nIndex, std::string_view text) {
+    if (nIndex >= 0 && nIndex < PaneCount()) m_panes[static_cast<std::size_t>(nIndex)].pLabel->setText(ToQString(text));
 }
 
-QString StatusBarWindow::PaneText(int nIndex) const {
-    return nIndex >= 0 && nIndex < PaneCount() ? m_panes[static_cast<std::size_t>(nIndex)].pLabel->text() : QString();
+std::string StatusBarWindow::PaneText(int nIndex) const {
+    return nIndex >= 0 && nIndex < PaneCount() ? m_panes[static_cast<std::size_t>(nIndex)].pLabel->text().toStdString()
+                                               : std::string();
 }
 
 void StatusBarWindow::UpdateIndicators() {

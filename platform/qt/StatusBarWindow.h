@@ -1,7 +1,7 @@
 // Internal: the native window of a status bar.
 #pragma once
 
-#include "WindowHost.h"
+#include "QtWindow.h"
 
 #include <QStatusBar>
 #include <vector>
@@ -10,25 +10,23 @@ class QLabel;
 
 namespace platform {
 
-class StatusBarWindow final : public QStatusBar, public HWND__ {
-public:
-    StatusBarWindow(CWnd* pWnd, QWidget* pParent);
-    ~StatusBarWindow() override;
+class FrameWindow;
 
-    QWindow* NativeWindow() noexcept override { return nullptr; }
-    QWidget* Widget() noexcept override { return this; }
-    void RequestPaint(bool) noexcept override { update(); }
-    bool PaintIfPending() noexcept override;
+class StatusBarWindow final : public WidgetWindow<QStatusBar, StatusBarHost> {
+public:
+    // The status bar of frame, shown as dwStyle's WS_VISIBLE says.
+    StatusBarWindow(CWnd* pWnd, FrameWindow& frame, UINT nID, DWORD dwStyle);
+    ~StatusBarWindow() override;
 
     // One pane per id: ID_SEPARATOR panes stretch, an indicator pane is as
     // wide as its string and shows it only while its lock is on. Screen
     // readers know an indicator pane by its string, whether it is on by its
     // description ("オン", "オフ"); a message pane by the text it shows.
-    void SetPanes(const std::vector<UINT>& ids);
-    int PaneCount() const noexcept { return static_cast<int>(m_panes.size()); }
-    UINT PaneID(int nIndex) const noexcept;
-    void SetPaneText(int nIndex, const QString& text);
-    QString PaneText(int nIndex) const;
+    void SetPanes(const std::vector<UINT>& ids) override;
+    int PaneCount() const noexcept override { return static_cast<int>(m_panes.size()); }
+    UINT PaneID(int nIndex) const noexcept override;
+    void SetPaneText(int nIndex, std::string_view text) override;
+    std::string PaneText(int nIndex) const override;
 
     // Reads the lock states again and shows or blanks the indicator panes.
     void UpdateIndicators();

@@ -8,10 +8,13 @@
 #include "ResourceAdapters.h"
 #include "Resources.h"
 
+#include "ResourceImages.h"
+
 #include <QAction>
 #include <QPixmap>
 #include <QEvent>
 #include <QToolButton>
+#include <algorithm>
 
 namespace platform {
 
@@ -19,18 +22,43 @@ namespace {
 constexpr const char* kCommandProperty = "kestrovaCommand";
 }
 
-ToolBarWindow::ToolBarWindow(CWnd* pWnd, QWidget* pParent) : QToolBar(pParent), HWND__(pWnd) {}
-
-ToolBarWindow::~ToolBarWindow() { Detach(); }
-
-bool ToolBarWindow::PaintIfPending() noexcept {
-    repaint();
-    return true;
+ToolBarWindow::ToolBarWindow(CWnd* pWnd, FrameWindow& frame, UINT nID, DWORD dwCtrlStyle, DWORD dwStyle)
+    : WidgetWindow(pWnd, &frame), m_frame(frame) {
+    // Named before the toolkit first describes it to screen readers.
+    if (const std::string strName = frame.MenuItemName(nID); !strName.empty()) SetAccessibleName(strName);
+    setObjectName(QStringLiteral("ToolBar%1").arg(nID));
+    setWindowTitle(QString::fromUtf8(AfxLoadString(AFX_IDS_APP_TITLE)));
+    setMovable((dwStyle & CBRS_GRIPPER) != 0);
+    setFloatable(true);
+    setAllowedAreas(Qt::NoToolBarArea);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+    if (!(dwCtrlStyle & TBSTYLE_FLAT)) setStyleSheet(QStringLiteral("QToolButton { border: 1px outset; }"));
+    // Until it is docked the bar sits on the side its alignment names.
+    Qt::ToolBarArea area = Qt::TopToolBarArea;
+    if (dwStyle & CBRS_ALIGN_TOP) area = Qt::TopToolBarArea;
+    else if (dwStyle & CBRS_ALIGN_BOTTOM) area = Qt::BottomToolBarArea;
+    else if (dwStyle & CBRS_ALIGN_LEFT) area = Qt::LeftToolBarArea;
+    else if (dwStyle & CBRS_ALIGN_RIGHT) area = Qt::RightToolBarArea;
+    frame.addToolBar(area, this);
+    setVisible((dwStyle & WS_VISIBLE) != 0);
 }
 
-void ToolBarWindow::SetButtons(CFrameWnd* pFrame, const std::vector<UINT>& ids, const QImage& strip, QSize image,
-                               bool bTips, bool bFlyBy) {
-    m_pFrame = pFrame;
+CFrameWnd* ToolBarWindow::Frame() const noexcept { return dynamic_cast<CFrameWnd*>(m_frame.m_pWnd); }
+
+UINT ToolBarWindow::ItemID(int nIndex) const noexcept {
+    if (nIndex < 0 || nIndex >= actions().size()) return 0;
+    return actions()[nIndex]->data().toUInt();
+}
+
+void ToolBarWindow::EnableItem(int nIndex, bool bEnabled) noexcept {
+    if (nIndex >= 0 && nIndex < actions().size()) actions()[nIndex]->setEnabled(bEnabled);
+}
+
+bool ToolBarWindow::SetButtons(const std::vector<UINT>& ids, UINT nIDBitmap, int cx, int cy, bool bTips, bool bFlyBy) {
+    const QImage strip = LoadBitmapResource(nIDBitmap);
+    const auto nButtons = std::count_if(ids.begin(), ids.end(), [](UINT nID) { return nID != 0; });
+    if (strip.isNull() || strip.height() < cy || strip.width() < nButtons * cx) return false;
+    const QSize image(cx, cy);
     m_bFlyBy = bFlyBy;
     clear();
     setIconSize(image);
@@ -50,31 +78,17 @@ void ToolBarWindow::SetButtons(CFrameWnd* pFrame, const std::vector<UINT>& ids, 
         pButton->setProperty(kCommandProperty, nID);
         // Screen readers hear the tip too, else the menu's name for the
         // command; the prompt describes it.
-        const auto* pFrameWindow = pFrame ? dynamic_cast<const FrameWindow*>(pFrame->GetSafeHwnd()) : nullptr;
-        pButton->setAccessibleName(
-            ButtonAccessibleName(strings.tip, pFrameWindow ? pFrameWindow->MenuItemName(nID) : QString(), nID));
+        pButton->setAccessibleName(ButtonAccessibleName(strings.tip, QString::fromStdString(m_frame.MenuItemName(nID)), nID));
         pButton->setAccessibleDescription(strings.prompt);
         pButton->installEventFilter(this);
-        connect(pAction, &QAction::triggered, this, [this, nID] {
-            if (auto* pWindow = m_pFrame ? dynamic_cast<FrameWindow*>(m_pFrame->GetSafeHwnd()) : nullptr)
-                pWindow->RunCommand(nID);
-        });
+        connect(pAction, &QAction::triggered, this, [this, nID] { m_frame.RunCommand(nID); });
     }
     // The toolkit's one button of its own, which shows the buttons a short
     // bar has no room for.
     for (QToolButton* pButton : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
         if (pButton->defaultAction() == nullptr) pButton->setAccessibleName(QStringLiteral("その他のボタン"));
     }
-}
-
-void ToolBarWindow::UpdateButtons(CFrameWnd* pFrame) {
-    for (QAction* pAction : actions()) {
-        const UINT nID = pAction->data().toUInt();
-        if (nID == 0) continue;
-        CCmdUI cmdUI(nID);
-        AfxUpdateCommandUI(*pFrame, cmdUI);
-        pAction->setEnabled(cmdUI.m_bEnabled);
-    }
+    return true;
 }
 
 bool ToolBarWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
@@ -88,10 +102,10 @@ bool ToolBarWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
                 return true;
             break;
         case QEvent::Enter:
-            if (m_bFlyBy && m_pFrame != nullptr) m_pFrame->SetMessageText(nID);
+            if (CFrameWnd* pFrame = m_bFlyBy ? Frame() : nullptr) pFrame->SetMessageText(nID);
             break;
         case QEvent::Leave:
-            if (m_bFlyBy && m_pFrame != nullptr) m_pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+            if (CFrameWnd* pFrame = m_bFlyBy ? Frame() : nullptr) pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
             break;
         default:
             break;

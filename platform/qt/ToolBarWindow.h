@@ -1,7 +1,7 @@
 // Internal: the native window of a toolbar.
 #pragma once
 
-#include "WindowHost.h"
+#include "QtWindow.h"
 
 #include <QToolBar>
 
@@ -9,33 +9,32 @@ class CFrameWnd;
 
 namespace platform {
 
-class ToolBarWindow final : public QToolBar, public HWND__ {
+class FrameWindow;
+
+class ToolBarWindow final : public WidgetWindow<QToolBar, ToolBarHost> {
 public:
-    ToolBarWindow(CWnd* pWnd, QWidget* pParent);
-    ~ToolBarWindow() override;
+    // A bar of frame pFrame on the side dwStyle's alignment names, shown
+    // as its WS_VISIBLE says. The grip (CBRS_GRIPPER) is the toolkit's
+    // move handle; without it the bar stays put. Not flat (no
+    // TBSTYLE_FLAT): buttons with raised borders.
+    ToolBarWindow(CWnd* pWnd, FrameWindow& frame, UINT nID, DWORD dwCtrlStyle, DWORD dwStyle);
 
-    QWindow* NativeWindow() noexcept override { return nullptr; }
-    QWidget* Widget() noexcept override { return this; }
-    void RequestPaint(bool) noexcept override { update(); }
-    bool PaintIfPending() noexcept override;
-
-    // Puts the buttons in: ids in order, 0 for a separator; each button
-    // takes the next image of the strip, with the face colour made
-    // transparent, and its tool tip (after the line feed of its string);
-    // screen readers get ButtonAccessibleName's name and the prompt.
-    // bTips: show tool tips; bFlyBy: show prompts in pFrame's message pane
-    // while the pointer rests on a button.
-    void SetButtons(CFrameWnd* pFrame, const std::vector<UINT>& ids, const QImage& strip, QSize image, bool bTips,
-                    bool bFlyBy);
-
-    // Enables each button as its command's route says.
-    void UpdateButtons(CFrameWnd* pFrame);
+    // Each button takes the next image of the bitmap, with the face colour
+    // made transparent, and its tool tip (after the line feed of its
+    // string); screen readers get ButtonAccessibleName's name and the
+    // prompt.
+    bool SetButtons(const std::vector<UINT>& ids, UINT nIDBitmap, int cx, int cy, bool bTips, bool bFlyBy) override;
+    int ItemCount() const noexcept override { return static_cast<int>(actions().size()); }
+    UINT ItemID(int nIndex) const noexcept override;
+    void EnableItem(int nIndex, bool bEnabled) noexcept override;
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
-    CFrameWnd* m_pFrame = nullptr;
+    CFrameWnd* Frame() const noexcept;
+
+    FrameWindow& m_frame;
     bool m_bFlyBy = false;
 };
 

@@ -1,5 +1,6 @@
-#include "WindowHost.h"
+#include "ViewWindow.h"
 
+#include "Accessibility.h"
 #include "CWnd.h"
 #include "WinUser.h"
 
@@ -53,7 +54,7 @@ bool IsOnScreen(const QWindow* pWindow) noexcept {
     return pTop != pWindow && pTop->isExposed();
 }
 
-ViewWindow::ViewWindow(CWnd* pWnd, QWindow* pParent) : QWindow(pParent), HWND__(pWnd), m_pDC(new HDC__) {
+ViewWindow::ViewWindow(CWnd* pWnd) : HWND__(pWnd), m_pDC(new SurfaceDC) {
     setSurfaceType(QSurface::OpenGLSurface);
     // A top-level view (tests, benchmarks) gets no frame drawn by the toolkit
     // on Wayland: a decorated window is drawn through an intermediate
@@ -74,6 +75,18 @@ ViewWindow::~ViewWindow() {
     ReleaseDC(m_pDC);
 }
 
+void ViewWindow::Embed(QWidget* pParent) {
+    // The container places the native OpenGL window among the frame's widgets.
+    m_pContainer = QWidget::createWindowContainer(this, pParent);
+    m_pContainer->setFocusPolicy(Qt::StrongFocus);
+    m_pContainer->setMinimumSize(1, 1);
+    SetAccessibleRole(m_pContainer, QAccessible::Graphic);
+}
+
+void ViewWindow::SetAccessibleName(std::string_view name) {
+    if (m_pContainer != nullptr) m_pContainer->setAccessibleName(ToQString(name));
+}
+
 void ViewWindow::Destroy() noexcept {
     // A container owns the window it shows; deleting it deletes this.
     if (QWidget* pContainer = m_pContainer) {
@@ -84,22 +97,11 @@ void ViewWindow::Destroy() noexcept {
     }
 }
 
-void ViewWindow::ClientSize(int& cx, int& cy) noexcept {
-    const qreal dpr = devicePixelRatio();
-    cx = qRound(width() * dpr);
-    cy = qRound(height() * dpr);
-}
-
 HDC ViewWindow::AcquireDC() noexcept {
     if (ShouldFail(testing::Fault::GetDC)) return nullptr;
     ++m_pDC->m_nRefs;
     LogEvent(testing::Event::GetDC);
     return m_pDC;
-}
-
-void ReleaseDC(HDC hDC) noexcept {
-    if (hDC == nullptr) return;
-    if (--hDC->m_nRefs == 0) delete hDC;
 }
 
 void ViewWindow::RequestPaint(bool bErase) noexcept {

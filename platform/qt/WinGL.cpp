@@ -3,7 +3,7 @@
 #include "DriverWarmUp.h"
 #include "SelectionWarmUp.h"
 #include "StartupProbe.h"
-#include "WindowHost.h"
+#include "ViewWindow.h"
 
 #include <EGL/egl.h>
 #include <QGuiApplication>
@@ -59,33 +59,36 @@ QSurfaceFormat FormatFor(int iPixelFormat, const PIXELFORMATDESCRIPTOR& pfd) {
 }  // namespace
 
 int ChoosePixelFormat(HDC hDC, const PIXELFORMATDESCRIPTOR* ppfd) noexcept {
+    platform::SurfaceDC* pDC = platform::SurfaceOf(hDC);
     if (platform::ShouldFail(platform::testing::Fault::ChoosePixelFormat)) return 0;
-    if (hDC == nullptr || hDC->m_pSurface == nullptr || !Usable(ppfd)) return 0;
+    if (pDC == nullptr || pDC->m_pSurface == nullptr || !Usable(ppfd)) return 0;
     return (ppfd->dwFlags & PFD_DOUBLEBUFFER) ? kDoubleBuffered : kSingleBuffered;
 }
 
 BOOL SetPixelFormat(HDC hDC, int iPixelFormat, const PIXELFORMATDESCRIPTOR* ppfd) noexcept {
+    platform::SurfaceDC* pDC = platform::SurfaceOf(hDC);
     if (platform::ShouldFail(platform::testing::Fault::SetPixelFormat)) return FALSE;
-    if (hDC == nullptr || hDC->m_pSurface == nullptr || ppfd == nullptr) return FALSE;
+    if (pDC == nullptr || pDC->m_pSurface == nullptr || ppfd == nullptr) return FALSE;
     if (iPixelFormat != kDoubleBuffered && iPixelFormat != kSingleBuffered) return FALSE;
     // As on the window system this models, a surface's format is set once.
-    if (hDC->m_nPixelFormat != 0) return hDC->m_nPixelFormat == iPixelFormat ? TRUE : FALSE;
+    if (pDC->m_nPixelFormat != 0) return pDC->m_nPixelFormat == iPixelFormat ? TRUE : FALSE;
     // A native window that exists already has the application's default
     // format, which is the descriptor's double-buffered RGBA with depth.
-    QWindow* pSurface = hDC->m_pSurface;
+    QWindow* pSurface = pDC->m_pSurface;
     if (pSurface->handle() == nullptr) pSurface->setFormat(FormatFor(iPixelFormat, *ppfd));
-    hDC->m_nPixelFormat = iPixelFormat;
+    pDC->m_nPixelFormat = iPixelFormat;
     return TRUE;
 }
 
 BOOL SwapBuffers(HDC hDC) noexcept {
-    if (hDC == nullptr || hDC->m_pSurface == nullptr) return FALSE;
+    platform::SurfaceDC* pDC = platform::SurfaceOf(hDC);
+    if (pDC == nullptr || pDC->m_pSurface == nullptr) return FALSE;
     QOpenGLContext* pContext = QOpenGLContext::currentContext();
-    if (pContext == nullptr || pContext->surface() != hDC->m_pSurface || !platform::IsOnScreen(hDC->m_pSurface))
+    if (pContext == nullptr || pContext->surface() != pDC->m_pSurface || !platform::IsOnScreen(pDC->m_pSurface))
         return FALSE;
     platform::LogEvent(platform::testing::Event::SwapBuffers);
     if (g_pCurrent != nullptr && &g_pCurrent->context == pContext && g_pCurrent->egl.swapBuffers != nullptr &&
-        hDC->m_pSurface->frameMargins().isNull()) {
+        pDC->m_pSurface->frameMargins().isNull()) {
         // On Wayland the toolkit's swap first waits for the compositor's
         // frame callback of the previous frame (up to 100 ms, and for a
         // subsurface that is not shown yet in vain) and allocates to re-arm
@@ -98,20 +101,21 @@ BOOL SwapBuffers(HDC hDC) noexcept {
         egl.swapInterval(display, 0);
         egl.swapBuffers(display, egl.getCurrentSurface(EGL_DRAW));
     } else {
-        pContext->swapBuffers(hDC->m_pSurface);
+        pContext->swapBuffers(pDC->m_pSurface);
     }
     platform::NoteFrameSwapped();
-    platform::NoteFrameShown(pContext, hDC->m_pSurface);
+    platform::NoteFrameShown(pContext, pDC->m_pSurface);
     return TRUE;
 }
 
 HGLRC wglCreateContext(HDC hDC) noexcept {
+    platform::SurfaceDC* pDC = platform::SurfaceOf(hDC);
     if (platform::ShouldFail(platform::testing::Fault::CreateContext)) return nullptr;
-    if (hDC == nullptr || hDC->m_pSurface == nullptr || hDC->m_nPixelFormat == 0) return nullptr;
+    if (pDC == nullptr || pDC->m_pSurface == nullptr || pDC->m_nPixelFormat == 0) return nullptr;
     platform::FinishDriverWarmUp();
     auto pRC = std::unique_ptr<HGLRC__>(new (std::nothrow) HGLRC__);
     if (!pRC) return nullptr;
-    QSurfaceFormat format = hDC->m_pSurface->format();
+    QSurfaceFormat format = pDC->m_pSurface->format();
     format.setRenderableType(QSurfaceFormat::OpenGL);
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
     pRC->context.setFormat(format);
@@ -134,19 +138,20 @@ HGLRC wglCreateContext(HDC hDC) noexcept {
 }
 
 BOOL wglMakeCurrent(HDC hDC, HGLRC hGLRC) noexcept {
+    platform::SurfaceDC* pDC = platform::SurfaceOf(hDC);
     if (hGLRC == nullptr) {
         if (QOpenGLContext* pCurrent = QOpenGLContext::currentContext()) pCurrent->doneCurrent();
         g_pCurrent = nullptr;
         return TRUE;
     }
     if (platform::ShouldFail(platform::testing::Fault::MakeCurrent)) return FALSE;
-    if (hDC == nullptr || hDC->m_pSurface == nullptr) return FALSE;
-    if (hDC->m_pSurface->handle() == nullptr) {
+    if (pDC == nullptr || pDC->m_pSurface == nullptr) return FALSE;
+    if (pDC->m_pSurface->handle() == nullptr) {
         platform::FinishDriverWarmUp();
-        hDC->m_pSurface->create();
+        pDC->m_pSurface->create();
     }
     platform::LogEvent(platform::testing::Event::MakeCurrent);
-    if (!hGLRC->context.makeCurrent(hDC->m_pSurface)) return FALSE;
+    if (!hGLRC->context.makeCurrent(pDC->m_pSurface)) return FALSE;
     g_pCurrent = hGLRC;
     return TRUE;
 }
