@@ -247,7 +247,8 @@ int RunFramework(int argc, char** argv, const ToolkitStart& toolkit) {
     if (!toolkit.pfnStart(argc, argv)) return 1;
     // A signal to end takes the Exit command's path; one that comes while
     // start-up still runs ends the run as soon as it is done.
-    static bool s_bExitSignalled = false;
+    static bool s_bExitSignalled;
+    s_bExitSignalled = false;
     toolkit.pfnWatchExitSignals([pApp] {
         s_bExitSignalled = true;
         if (pApp->m_pMainWnd != nullptr) {

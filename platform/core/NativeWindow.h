@@ -86,7 +86,7 @@ void ReleaseDC(HDC hDC) noexcept;
 // may have run the event loop (a wait, a modal loop, posted-event delivery):
 // whatever was queued may have destroyed the window meanwhile, and its
 // deferred deletion may have freed it. Take the guard before such a call
-// and ask it afterwards, never the handle itself. Guards live on the stack.
+// and ask it afterwards, never the handle itself.
 class WindowGuard {
 public:
     explicit WindowGuard(HWND hWnd) noexcept;

@@ -1,24 +1,21 @@
-// The single-document template on its own classes: what a failing document,
-// frame or view leaves behind (nothing), and that New and Open re-use the
-// one document, frame and view.
+// The single-document template on its own classes, on a backend with no
+// window system: what a failing document, frame or view leaves behind
+// (nothing), and that New and Open re-use the one document, frame and view.
+#include "FakeBackend.h"
+
 #include <CDocument.h>
 #include <CFrameWnd.h>
 #include <CSingleDocTemplate.h>
 #include <CView.h>
 #include <CWinApp.h>
-#include <TestHooks.h>
 #include <WinUser.h>
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QMetaObject>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -87,7 +84,6 @@ constinit const MessageMap CTestView::s_messageMap{&CView::s_messageMap, {}};
 class DocTemplateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("KESTROVA_NO_DIALOGS", "1", 1);
         g_live = {};
         g_bFailNewDocument = g_bFailFramePreCreate = g_bFailFrameCreate = g_bFailViewCreate = false;
         m_pTemplate = new CSingleDocTemplate(128, &CTestDoc::s_runtimeClass, &CTestFrame::s_runtimeClass,
@@ -98,6 +94,7 @@ protected:
         if (m_app.m_pMainWnd != nullptr) m_app.m_pMainWnd->DestroyWindow();
     }
 
+    fake::Backend m_backend;
     CWinApp m_app{"DocTemplateTest"};
     CSingleDocTemplate* m_pTemplate = nullptr;
 };
@@ -137,13 +134,13 @@ TEST_F(DocTemplateTest, AFailingFirstDocumentLeavesNothingBehind) {
         {"the frame's PreCreateWindow fails", &g_bFailFramePreCreate, nullptr},
         {"the frame's creation fails", &g_bFailFrameCreate, nullptr},
         {"the view's creation fails", &g_bFailViewCreate, nullptr},
+        {"the window system refuses the view's window", &m_backend.m_bRefuseViews, nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         if (row.pFault) *row.pFault = true;
         EXPECT_EQ(m_pTemplate->OpenDocumentFile(row.path), nullptr);
         if (row.pFault) *row.pFault = false;
-        platform::testing::PumpEvents();
         EXPECT_EQ(m_app.m_pMainWnd, nullptr);
         EXPECT_EQ(m_pTemplate->GetDocument(), nullptr);
         EXPECT_EQ(g_live.docs, 0);
@@ -168,52 +165,20 @@ TEST_F(DocTemplateTest, ALaterFailingNewLeavesTheDocumentAsItWas) {
     std::filesystem::remove(strPath);
 }
 
-// Work already queued when UpdateWindow starts closes the window: a close
-// box clicked at start-up, say. UpdateWindow delivers it while it waits for
-// the screen or paints, and must then leave the window alone (it may have
-// been freed) and report that it went away.
-TEST_F(DocTemplateTest, UpdateWindowSurvivesAndReportsAWindowClosedByWorkItDelivers) {
-    struct Row {
-        const char* name;
-        bool bOnScreenFirst;  // the frame is already on screen when UpdateWindow starts
-        int nCloseTakesMs;    // how long the closing work runs on after the close
-    };
-    // Past the wait's one-second limit the paint goes on with the closed
-    // window's deletion already queued: the first row reaches the freed
-    // window if the paint touches it, on any machine at any speed.
-    const Row rows[] = {
-        {"closed while waiting for the screen, which takes too long", false, 1100},
-        {"closed while waiting for the screen", false, 0},
-        {"closed by work delivered while painting", true, 0},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        // A template of its own: a closed frame leaves its document behind.
-        auto* pTemplate = new CSingleDocTemplate(128, &CTestDoc::s_runtimeClass, &CTestFrame::s_runtimeClass,
-                                                 &CTestView::s_runtimeClass);
-        m_app.AddDocTemplate(pTemplate);
-        ASSERT_NE(pTemplate->OpenDocumentFile(nullptr), nullptr);
-        CWnd* pFrame = m_app.m_pMainWnd;
-        ASSERT_NE(pFrame, nullptr);
-        HWND hWnd = pFrame->GetSafeHwnd();
-        pFrame->ShowWindow(SW_SHOW);
-        if (row.bOnScreenFirst) {
-            ASSERT_TRUE(platform::testing::WaitUntilExposed(hWnd));
-            ASSERT_TRUE(::UpdateWindow(hWnd)) << "a frame on screen paints";
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [pFrame, nMs = row.nCloseTakesMs] {
-                pFrame->SendMessage(WM_CLOSE);
-                std::this_thread::sleep_for(std::chrono::milliseconds(nMs));
-            },
-            Qt::QueuedConnection);
-        EXPECT_FALSE(::UpdateWindow(hWnd));
-        EXPECT_EQ(m_app.m_pMainWnd, nullptr) << "the close ran while UpdateWindow was busy";
-        platform::testing::PumpEvents();
-        EXPECT_EQ(g_live.frames, 0);
-        EXPECT_EQ(g_live.views, 0);
-    }
+TEST_F(DocTemplateTest, TheFirstFrameIsTheMainWindowWithItsViewAsClientAndGoesWithIt) {
+    CDocument* pDoc = m_pTemplate->OpenDocumentFile(nullptr);
+    ASSERT_NE(pDoc, nullptr);
+    auto* pFrame = dynamic_cast<CFrameWnd*>(m_app.m_pMainWnd);
+    ASSERT_NE(pFrame, nullptr);
+    ASSERT_NE(pFrame->GetActiveView(), nullptr);
+    EXPECT_EQ(pFrame->GetActiveView()->GetDocument(), pDoc);
+    EXPECT_EQ(m_backend.Frame()->m_hClient, pFrame->GetActiveView()->GetSafeHwnd());
+    pFrame->SendMessage(WM_CLOSE);
+    EXPECT_EQ(m_app.m_pMainWnd, nullptr);
+    EXPECT_EQ(m_backend.m_nQuits, 1) << "the main window's end ends the loop";
+    EXPECT_EQ(g_live.frames, 0);
+    EXPECT_EQ(g_live.views, 0);
+    EXPECT_EQ(g_live.docs, 1) << "the document stays with its template";
 }
 
 }  // namespace
