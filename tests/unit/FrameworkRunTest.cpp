@@ -12,11 +12,13 @@
 #include <CSingleDocTemplate.h>
 #include <CView.h>
 #include <CWinApp.h>
+#include <TempDir.h>
 #include <WinUser.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -216,7 +218,9 @@ TEST_F(FrameworkRunTest, AFileThatCannotBeOpenedFailsStartUpAndStillEndsInOrder)
 }
 
 TEST_F(FrameworkRunTest, TheRecentFileListIsWrittenBackBeforeTheToolkitGoes) {
-    const std::string strPath = ::testing::TempDir() + "framework-run-test.txt";
+    const std::filesystem::path folder = testsupport::MakeTempDir("kestrova-framework-run");
+    ASSERT_FALSE(folder.empty());
+    const std::string strPath = (folder / "file.txt").string();
     std::FILE* pFile = std::fopen(strPath.c_str(), "w");
     ASSERT_NE(pFile, nullptr);
     std::fclose(pFile);
@@ -226,7 +230,7 @@ TEST_F(FrameworkRunTest, TheRecentFileListIsWrittenBackBeforeTheToolkitGoes) {
     EXPECT_EQ(RunKestrova({strPath}), 0);
     const platform::ProfileEntries expected{{"File1", CRecentFileList::NormalisePath(strPath)}};
     EXPECT_EQ(g_settingsAtEnd["Recent File List"], expected);
-    std::remove(strPath.c_str());
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
