@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QHelpEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontMetrics>
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QStyleOption>
 #include <QShortcut>
+#include <QToolTip>
 #include <QToolBar>
 #include <algorithm>
 #include <string>
@@ -150,6 +152,7 @@ QMenu* FrameWindow::AddPopup(QMenu* pParent, const MenuItemTemplate& item) {
     pMenu->setStyle(m_pMenuStyle);
     pMenu->menuAction()->setEnabled(!(item.fItemFlags & MF_GRAYED));
     connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu] { UpdateMenu(pMenu); });
+    pMenu->installEventFilter(this);
     connect(pMenu, &QMenu::hovered, this, [this](QAction* pAction) { ShowPrompt(pAction); });
     connect(pMenu, &QMenu::aboutToHide, this, [this] {
         if (CFrameWnd* pFrame = FrameOf(m_pWnd)) pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
@@ -165,19 +168,23 @@ void FrameWindow::AddItems(QMenu* pMenu, std::span<const MenuItemTemplate> items
         } else if (item.wID == 0 && item.text.empty()) {
             pMenu->addSeparator();
         } else {
-            auto* pAction = new QAction(MenuItemText(item.text), pMenu);
+            const bool bRecentFile = item.wID >= ID_FILE_MRU_FILE1 && item.wID <= ID_FILE_MRU_FILE16;
+            // Recent-file entries come and go with the list, in the menu
+            // only; every other item is its command's action.
+            QAction* pAction = bRecentFile ? new QAction(pMenu) : CommandAction(item.wID);
+            pAction->setText(MenuItemText(item.text));
             MarkMenuAction(pAction);
             pMenu->addAction(pAction);
-            pAction->setData(static_cast<UINT>(item.wID));
             pAction->setEnabled(!(item.fItemFlags & MF_GRAYED));
-            if (item.wID >= ID_FILE_MRU_FILE1 && item.wID <= ID_FILE_MRU_FILE16) {
+            if (bRecentFile) {
                 // Recent-file entries tell their whole paths in tool tips;
                 // the menu's other items have none to show.
                 pMenu->setToolTipsVisible(true);
+                pAction->setData(static_cast<UINT>(item.wID));
                 pAction->setProperty(kRecentFileProperty, true);
                 pAction->setProperty(kPlaceholderProperty, MenuItemText(item.text));
+                connect(pAction, &QAction::triggered, this, [this, pAction] { RunCommand(pAction->data().toUInt()); });
             }
-            connect(pAction, &QAction::triggered, this, [this, pAction] { RunCommand(pAction->data().toUInt()); });
         }
         if (item.fItemFlags & MF_END) return;
     }
@@ -256,19 +263,46 @@ void FrameWindow::UpdateRecentFiles(QMenu* pMenu) {
     }
 }
 
+QAction* FrameWindow::CommandAction(UINT nID) {
+    QAction*& pAction = m_commands[nID];
+    if (pAction == nullptr) {
+        pAction = new QAction(this);
+        pAction->setData(nID);
+        // A menu shows no picture beside an item that is also a button.
+        pAction->setIconVisibleInMenu(false);
+        connect(pAction, &QAction::triggered, this, [this, nID] { RunCommand(nID); });
+    }
+    return pAction;
+}
+
 void FrameWindow::UpdateMenu(QMenu* pMenu) {
+    UpdateRecentFiles(pMenu);
+    UpdateCommandActions();
+}
+
+void FrameWindow::UpdateCommandActions() {
     CFrameWnd* pFrame = FrameOf(m_pWnd);
     if (pFrame == nullptr) return;
-    UpdateRecentFiles(pMenu);
-    for (QAction* pAction : pMenu->actions()) {
-        const UINT nID = pAction->data().toUInt();
-        if (nID == 0 || pAction->menu() != nullptr || pAction->property(kRecentFileProperty).toBool()) continue;
+    for (const auto& [nID, pAction] : m_commands) {
         CCmdUI cmdUI(nID);
         AfxUpdateCommandUI(*pFrame, cmdUI);
         pAction->setEnabled(cmdUI.m_bEnabled);
         pAction->setCheckable(cmdUI.m_nCheck != 0);
         pAction->setChecked(cmdUI.m_nCheck != 0);
     }
+}
+
+bool FrameWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    // A command's action carries its button's tool tip, which its menu item
+    // does not show.
+    if (auto* pMenu = qobject_cast<QMenu*>(pWatched); pMenu != nullptr && pEvent->type() == QEvent::ToolTip) {
+        const QAction* pAction = pMenu->actionAt(static_cast<QHelpEvent*>(pEvent)->pos());
+        if (pAction == nullptr || !pAction->property(kRecentFileProperty).toBool()) {
+            QToolTip::hideText();
+            return true;
+        }
+    }
+    return WidgetWindow::eventFilter(pWatched, pEvent);
 }
 
 std::string FrameWindow::MenuItemName(UINT nID) const {
@@ -302,13 +336,11 @@ void FrameWindow::InstallAccelerators(const AccelResource& accelerators) {
         // window the toolkit's widgets do not see into) has the focus.
         auto* pShortcut = new QShortcut(sequence, this);
         pShortcut->setContext(Qt::WindowShortcut);
-        const UINT nID = entry.cmd;
-        connect(pShortcut, &QShortcut::activated, this, [this, nID] {
-            CFrameWnd* pFrame = FrameOf(m_pWnd);
-            if (pFrame == nullptr) return;
-            CCmdUI cmdUI(nID);
-            AfxUpdateCommandUI(*pFrame, cmdUI);
-            if (cmdUI.m_bEnabled) RunCommand(nID);
+        QAction* pAction = CommandAction(entry.cmd);
+        connect(pShortcut, &QShortcut::activated, this, [this, pAction] {
+            // The states as the routes say now, not as at the last idle moment.
+            UpdateCommandActions();
+            if (pAction->isEnabled()) pAction->trigger();
         });
     }
 }
@@ -326,6 +358,7 @@ void FrameWindow::RequestIdleUpdate() {
         this,
         [this] {
             m_bIdleUpdatePending = false;
+            UpdateCommandActions();
             if (CFrameWnd* pFrame = FrameOf(m_pWnd)) pFrame->OnIdleUpdateCmdUI();
         },
         Qt::QueuedConnection);

@@ -6,6 +6,7 @@
 #include "Resources.h"
 
 #include <QMainWindow>
+#include <map>
 
 class QAction;
 class QMenu;
@@ -52,6 +53,11 @@ public:
     // the menus have none.
     std::string MenuItemName(UINT nID) const override;
 
+    // The one action of command nID, shared by its menu item, its toolbar
+    // button and its shortcut, so that their states can never disagree;
+    // made on first use. Triggered, it runs the command.
+    QAction* CommandAction(UINT nID);
+
     // Sends command nID to the frame, then brings the bars up to date once
     // the frame is idle again.
     void RunCommand(UINT nID);
@@ -62,16 +68,22 @@ public:
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
     bool event(QEvent* pEvent) override;
+    // Menus show tool tips for recent-file entries only.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     QMenu* AddPopup(QMenu* pParent, const MenuItemTemplate& item);
     // Adds items from index i on, up to and including the one with MF_END.
     void AddItems(QMenu* pMenu, std::span<const MenuItemTemplate> items, std::size_t& i);
     void UpdateMenu(QMenu* pMenu);
+    // The one place where command states are set: every command action
+    // enabled and checked as its route says, all at one moment.
+    void UpdateCommandActions();
     void UpdateRecentFiles(QMenu* pMenu);
     void ShowPrompt(QAction* pAction);
 
     QProxyStyle* m_pMenuStyle = nullptr;
+    std::map<UINT, QAction*> m_commands;
     bool m_bIdleUpdatePending = false;
 };
 

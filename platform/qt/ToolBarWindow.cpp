@@ -20,6 +20,7 @@ namespace platform {
 
 namespace {
 constexpr const char* kCommandProperty = "kestrovaCommand";
+constexpr const char* kNoTipProperty = "kestrovaNoTip";
 }
 
 ToolBarWindow::ToolBarWindow(CWnd* pWnd, FrameWindow& frame, UINT nID, DWORD dwCtrlStyle, DWORD dwStyle)
@@ -69,19 +70,22 @@ bool ToolBarWindow::SetButtons(const std::vector<UINT>& ids, UINT nIDBitmap, int
             continue;
         }
         const CommandString strings = SplitCommandString(AfxLoadString(nID));
-        // The button's text is its tip: with no string there is neither, and
-        // the toolkit then has nothing to fall back on for a tool tip.
-        QAction* pAction = addAction(QIcon(QPixmap::fromImage(ToolbarImage(strip, nSlot++, image.width(), image.height()))), strings.tip);
-        pAction->setToolTip(bTips ? strings.tip : QString());
-        pAction->setData(nID);
+        // The button is its command's action, the menu item's too.
+        QAction* pAction = m_frame.CommandAction(nID);
+        pAction->setIcon(QIcon(QPixmap::fromImage(ToolbarImage(strip, nSlot++, image.width(), image.height()))));
+        const QString tip = bTips ? strings.tip : QString();
+        if (!tip.isEmpty()) pAction->setToolTip(tip);
+        addAction(pAction);
         QWidget* pButton = widgetForAction(pAction);
         pButton->setProperty(kCommandProperty, nID);
+        // A button without a tip shows none (eventFilter), whatever the
+        // toolkit would make up from the action's other texts.
+        pButton->setProperty(kNoTipProperty, tip.isEmpty());
         // Screen readers hear the tip too, else the menu's name for the
         // command; the prompt describes it.
         pButton->setAccessibleName(ButtonAccessibleName(strings.tip, QString::fromStdString(m_frame.MenuItemName(nID)), nID));
         pButton->setAccessibleDescription(strings.prompt);
         pButton->installEventFilter(this);
-        connect(pAction, &QAction::triggered, this, [this, nID] { m_frame.RunCommand(nID); });
     }
     // The toolkit's one button of its own, which shows the buttons a short
     // bar has no room for.
@@ -96,10 +100,7 @@ bool ToolBarWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
     if (nID != 0) {
         switch (pEvent->type()) {
         case QEvent::ToolTip:
-            // A button without a tip shows none, whatever the toolkit would
-            // make up from its other texts.
-            if (auto* pButton = qobject_cast<QToolButton*>(pWatched); pButton && pButton->toolTip().isEmpty())
-                return true;
+            if (pWatched->property(kNoTipProperty).toBool()) return true;
             break;
         case QEvent::Enter:
             if (CFrameWnd* pFrame = m_bFlyBy ? Frame() : nullptr) pFrame->SetMessageText(nID);
