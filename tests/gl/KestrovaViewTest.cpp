@@ -5,7 +5,7 @@
 #include <TestHooks.h>
 #include <ViewHarness.h>
 #include <WinUser.h>
-#include <WindowHost.h>
+#include <QtWindow.h>
 
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -529,7 +529,7 @@ TEST_F(KestrovaViewTest, RightReleaseShowsTheHighlightOnScreen) {
 // click picks what the device pixel under it shows, and a drag turns or pans
 // exactly as the same drag in messages of device pixels does.
 TEST_F(KestrovaViewTest, ToolkitPointerInputActsAtTheDevicePixelUnderIt) {
-    QWindow* pWindow = Hwnd()->NativeWindow();
+    QWindow* pWindow = platform::NativeWindowOf(Hwnd());
     ASSERT_NE(pWindow, nullptr);
     const qreal dpr = pWindow->devicePixelRatio();
     // Device pixels of the start camera; even, so they are whole logical
@@ -574,7 +574,7 @@ TEST_F(KestrovaViewTest, ToolkitPointerInputActsAtTheDevicePixelUnderIt) {
         const auto expected = Matrix(GL_MODELVIEW_MATRIX);
 
         ASSERT_TRUE(Reopen(800, 600));
-        pWindow = Hwnd()->NativeWindow();
+        pWindow = platform::NativeWindowOf(Hwnd());
         const auto before = Matrix(GL_MODELVIEW_MATRIX);
         QTest::mousePress(pWindow, drag.button, {}, logical(path[0][0], path[0][1]));
         for (std::size_t i = 1; i < std::size(path); ++i) QTest::mouseMove(pWindow, logical(path[i][0], path[i][1]));

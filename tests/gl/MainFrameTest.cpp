@@ -14,7 +14,7 @@
 #include <ResourceAdapters.h>
 #include <ResourceImages.h>
 #include <TestHooks.h>
-#include <WindowHost.h>
+#include <QtWindow.h>
 #include <WinUser.h>
 
 #include <QAction>
@@ -116,7 +116,7 @@ protected:
         PumpEvents();
     }
 
-    QMainWindow* Window() const { return qobject_cast<QMainWindow*>(m_pFrame->GetSafeHwnd()->Widget()); }
+    QMainWindow* Window() const { return qobject_cast<QMainWindow*>(platform::WidgetOf(m_pFrame->GetSafeHwnd())); }
     QToolBar* ToolBar() const { return Window()->findChild<QToolBar*>(); }
     QStatusBar* StatusBar() const { return Window()->findChild<QStatusBar*>(); }
     // The status bar's panes in order: message, then the permanent ones.
