@@ -19,6 +19,8 @@ template <class TView>
 int RunBenchmarksOnView(int argc, char** argv, TView** ppView) {
     benchmark::Initialize(&argc, argv);
     if (!AfxWinInit(argc, argv)) return 1;
+    // The benchmarks check their frame counts afterwards.
+    platform::testing::StartEventLog();
     int nResult = 1;
     {
         CDocument doc;

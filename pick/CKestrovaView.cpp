@@ -4,6 +4,8 @@
 
 #include <GL/glu.h>
 
+#include <iterator>
+
 constinit const CRuntimeClass CKestrovaView::s_runtimeClass{"CKestrovaView", &COpenGLTrackView::s_runtimeClass,
                                                             &AfxCreateObject<CKestrovaView>};
 constinit const MessageEntry CKestrovaView::s_messageEntries[] = {
@@ -54,7 +56,7 @@ void CKestrovaView::ProcessScene(int nMode, const GLuint* pNames) {
     glPushName(NAME_TRIANGLES);
     glColor3f(0.5f, 0.5f, 0.0f);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < std::ssize(CUBE_TRIANGLES); ++i) {
         const bool bHighlight = IsSelected(NAME_TRIANGLES, i);
         if (bHighlight) {
             glPushAttrib(GL_CURRENT_BIT);
@@ -74,7 +76,7 @@ void CKestrovaView::ProcessScene(int nMode, const GLuint* pNames) {
     glPushName(NAME_LINES);
     glLineWidth(2.0f);
     glColor3f(0.0f, 0.5f, 0.5f);
-    for (int i = 0; i < 18; ++i) {
+    for (int i = 0; i < std::ssize(CUBE_EDGES); ++i) {
         const bool bHighlight = IsSelected(NAME_LINES, i);
         if (bHighlight) {
             glPushAttrib(GL_LINE_BIT | GL_CURRENT_BIT);
@@ -94,7 +96,7 @@ void CKestrovaView::ProcessScene(int nMode, const GLuint* pNames) {
     glPushName(NAME_POINTS);
     glPointSize(5.0f);
     glColor3f(0.5f, 0.0f, 0.5f);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < std::ssize(CUBE_VERTICES); ++i) {
         const bool bHighlight = IsSelected(NAME_POINTS, i);
         if (bHighlight) {
             glPushAttrib(GL_POINT_BIT | GL_CURRENT_BIT);

@@ -300,6 +300,19 @@ def cube_picture(size, document=False, smooth=False):
     """
     shapes = cube_shapes(size, document)
 
+    # Each shape's bounding box (a line's widened by its half width): a
+    # sample outside it cannot be on the shape, and most samples are outside
+    # most shapes, which keeps the large sizes quick to draw.
+    def box(shape):
+        if shape[0] == 'line':
+            _, a, b, _, half = shape
+            return (min(a[0], b[0]) - half, min(a[1], b[1]) - half, max(a[0], b[0]) + half, max(a[1], b[1]) + half)
+        xs = [p[0] for p in shape[1]]
+        ys = [p[1] for p in shape[1]]
+        return (min(xs), min(ys), max(xs), max(ys))
+
+    boxed = [(box(shape), shape) for shape in shapes]
+
     def inside(poly, x, y):
         c = False
         for i in range(len(poly)):
@@ -318,7 +331,9 @@ def cube_picture(size, document=False, smooth=False):
         return math.hypot(px - ax - t * dx, py - ay - t * dy)
 
     def sample(x, y):
-        for shape in shapes:
+        for (x0, y0, x1, y1), shape in boxed:
+            if x < x0 or x > x1 or y < y0 or y > y1:
+                continue
             if shape[0] == 'line':
                 _, a, b, colour, half = shape
                 if dist((x, y), a, b) < half:

@@ -34,6 +34,18 @@ if ((${#missing[@]})); then
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# CMake's status lines go to configure.log in the build directory; its
+# warnings and errors (standard error) show as they come, and so does a
+# package it looked for and did not find. When configuring fails, the
+# status lines before the failure show as well.
+mkdir -p "$BUILD_DIR"
+configure_log=$BUILD_DIR/configure.log
 # shellcheck disable=SC2086  # the extra arguments are meant to split
-cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="${KESTROVA_BUILD_TYPE:-RelWithDebInfo}" ${KESTROVA_CMAKE_ARGS:-} >/dev/null
+if ! cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="${KESTROVA_BUILD_TYPE:-RelWithDebInfo}" \
+    ${KESTROVA_CMAKE_ARGS:-} >"$configure_log"; then
+    echo "Configuring failed; CMake's status output ($configure_log):" >&2
+    cat "$configure_log" >&2
+    exit 1
+fi
+grep -- '^-- Could NOT find' "$configure_log" >&2 || true
 cmake --build "$BUILD_DIR" -j "$JOBS"

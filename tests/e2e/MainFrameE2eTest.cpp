@@ -228,6 +228,31 @@ TEST_F(MainFrameE2eTest, CtrlSWithTheViewFocusedAsksForAPathAndWritesAnEmptyFile
     fs::remove_all(szDir, ec);
 }
 
+// Next and previous pane (F6, Shift+F6) have no other pane to go to: the
+// window looks exactly as before, and the application goes on taking keys.
+TEST_F(MainFrameE2eTest, PaneKeysLeaveTheWindowAsItWas) {
+    const WindowRect v = m_session.Geometry(m_view);
+    // A click gives the view the focus; without a move it turns nothing.
+    m_session.MoveTo(v.CentreX() + 150, v.CentreY() + 150);
+    m_session.Press(e2e::kLeftButton);
+    m_session.Release(e2e::kLeftButton);
+    ASSERT_TRUE(m_session.WaitForFocus(m_frame));
+    const WindowRect f = m_session.Geometry(m_frame);
+    const Image before = m_session.SettledCapture(f);
+    ASSERT_FALSE(before.Empty()) << "the window never settled";
+    m_session.KeyTap(XK_F6);
+    m_session.KeyTap(XK_F6, {XK_Shift_L});
+    m_session.KeyTap(XK_F6);
+    // Half a second is long enough for any repaint the keys could have asked for.
+    const Image after = m_session.SettledCapture(f, std::chrono::milliseconds(500));
+    EXPECT_TRUE(before.pixels == after.pixels) << "the pane keys changed the window";
+    EXPECT_TRUE(m_session.OpenMenu(m_frame, XK_f)) << "the File menu no longer opens";
+    m_session.KeyTap(XK_Escape);
+    m_session.KeyTap(XK_Escape);
+    EXPECT_TRUE(m_session.WaitUntil([&] { return m_session.PopupWindows().empty(); })) << "the pop-up stays";
+    EXPECT_TRUE(m_session.IsRunning());
+}
+
 TEST_F(MainFrameE2eTest, IndicatorsAreBlankWithLocksOffAndFollowEachLock) {
     // Scroll Lock sets no modifier in the server's default map.
     const std::string command = "xmodmap -display " + m_session.DisplayName() + " -e 'add mod3 = Scroll_Lock'";

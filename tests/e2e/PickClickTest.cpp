@@ -8,7 +8,6 @@
 #include <E2eSession.h>
 
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -68,13 +67,12 @@ TEST_F(PickClickTest, ClicksHighlightWhatTheyHitAndMissesChangeNothing) {
         << "the face interior did not turn yellow";
     EXPECT_FALSE(IsCyan(m_session.PixelAt(cx, cy))) << "the diagonal kept its highlight";
 
-    // A miss: the view keeps showing exactly what it showed.
-    const e2e::Image before = m_session.Capture(m_rect);
-    ASSERT_FALSE(before.Empty());
+    // A miss: the view keeps showing exactly what it showed. Half a second
+    // is long enough for any repaint the click could have asked for.
+    const e2e::Image before = m_session.SettledCapture(m_rect);
+    ASSERT_FALSE(before.Empty()) << "the view never settled";
     RightClick(m_rect.x + 10, m_rect.y + 10);
-    // Long enough for any repaint the click could have asked for.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const e2e::Image after = m_session.Capture(m_rect);
+    const e2e::Image after = m_session.SettledCapture(m_rect, std::chrono::milliseconds(500));
     EXPECT_TRUE(before.pixels == after.pixels) << "a click on the background changed the view";
     EXPECT_TRUE(IsYellow(m_session.PixelAt(m_nFaceX, m_nFaceY)));
 }

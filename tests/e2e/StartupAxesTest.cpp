@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -108,16 +108,7 @@ Image SettledMainWindow(E2eSession& session) {
         return menu.r > 150 && menu.g > 150 && status.r > 150 && status.g > 150;
     };
     if (!session.WaitUntil(barsDrawn)) return {};
-    Image settled;
-    session.WaitUntil([&] {
-        const Image first = session.Capture(rect);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        const Image second = session.Capture(rect);
-        if (first.Empty() || first.pixels != second.pixels) return false;
-        settled = second;
-        return true;
-    });
-    return settled;
+    return session.SettledCapture(rect);
 }
 
 TEST(StartupAxesTest, MainWindowIsTheSameWithTheDriverSetUpEarlyOrByTheFirstWindow) {

@@ -45,6 +45,7 @@ struct Box {
     int Height() const { return y1 - y0; }
     int CentreX() const { return (x0 + x1) / 2; }
     int CentreY() const { return (y0 + y1) / 2; }
+    e2e::WindowRect Rect() const { return {x0, y0, Width(), Height()}; }
 };
 
 Box DeviceBox(const SceneView& v, int nScale) { return {v.x0 * nScale, v.y0 * nScale, v.x1 * nScale, v.y1 * nScale}; }
@@ -249,11 +250,12 @@ TEST_F(WaylandNestedTest, ClicksPickDragsPanAndTheWheelZoomsAtEachScale) {
         EXPECT_TRUE(m_session.WaitUntil([&] { return IsYellow(m_session.PixelAt(cx + 30, cy + 10)); }, kPatience))
             << "face interior not yellow";
         EXPECT_FALSE(IsCyan(m_session.PixelAt(cx, cy))) << "the diagonal kept its highlight";
-        // A miss changes nothing on screen.
-        const Image before = m_session.Capture(m_view.x0, m_view.y0, m_view.Width(), m_view.Height());
+        // A miss changes nothing on screen (half a second is long enough
+        // for any repaint it could have asked for).
+        const Image before = m_session.SettledCapture(m_view.Rect());
+        ASSERT_FALSE(before.Empty()) << "the view never settled";
         Click(Button3, m_view.x0 + 10, m_view.y0 + 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        EXPECT_TRUE(before.pixels == m_session.Capture(m_view.x0, m_view.y0, m_view.Width(), m_view.Height()).pixels);
+        EXPECT_TRUE(before.pixels == m_session.SettledCapture(m_view.Rect(), std::chrono::milliseconds(500)).pixels);
 
         // A middle drag moves the face with the pointer, pixel for pixel.
         m_session.Drag(Button2, cx, cy, cx + 60, cy + 40, 8, 15);
@@ -296,7 +298,7 @@ TEST_F(WaylandNestedTest, LockIndicatorPanesFollowTheCompositorsLockState) {
         return span;
     };
     ParkPointer();
-    const Image blank = capture();
+    const Image blank = m_session.SettledCapture(strip.Rect());
     ASSERT_FALSE(blank.Empty());
 
     struct Row {
@@ -323,8 +325,9 @@ TEST_F(WaylandNestedTest, LockIndicatorPanesFollowTheCompositorsLockState) {
     // The compositor's keyboard map lets Scroll Lock lock nothing, so its
     // pane stays blank rather than show what the compositor does not hold.
     m_session.KeyTap(XK_Scroll_Lock);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_LT(changed(blank, capture()).first, 0);
+    const Image shown = m_session.SettledCapture(strip.Rect(), std::chrono::milliseconds(500));
+    ASSERT_FALSE(shown.Empty()) << "the status bar never settled";
+    EXPECT_LT(changed(blank, shown).first, 0);
     m_session.KeyTap(XK_Scroll_Lock);
 }
 

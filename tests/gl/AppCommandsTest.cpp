@@ -13,10 +13,11 @@
 #include <DialogWindow.h>
 #include <KestrovaResources.h>
 #include <Resource.h>
+#include <ResourceImages.h>
 #include <TempDir.h>
 #include <TestHooks.h>
 #include <WinUser.h>
-#include <WindowHost.h>
+#include <QtWindow.h>
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -68,8 +69,8 @@ protected:
         s_nStartupPaints = CountEvents(Event::Paint);
         s_nStartupSwaps = CountEvents(Event::SwapBuffers);
         if (s_bStarted && Frame() != nullptr && View() != nullptr) {
-            s_bOnScreenAtStart = platform::IsOnScreen(Frame()->GetSafeHwnd()->Widget()->windowHandle()) &&
-                                 platform::IsOnScreen(View()->GetSafeHwnd()->NativeWindow());
+            s_bOnScreenAtStart = platform::IsOnScreen(platform::WidgetOf(Frame()->GetSafeHwnd())->windowHandle()) &&
+                                 platform::IsOnScreen(platform::NativeWindowOf(View()->GetSafeHwnd()));
         }
     }
     static void TearDownTestSuite() {
@@ -96,7 +97,7 @@ protected:
     static CDocument* Doc() { return View()->GetDocument(); }
     static CRecentFileList& Recent() { return *theApp.GetRecentFileList(); }
     static std::string Caption() {
-        return Frame()->GetSafeHwnd()->Widget()->windowTitle().toStdString();
+        return platform::WidgetOf(Frame()->GetSafeHwnd())->windowTitle().toStdString();
     }
     static void Command(UINT nID) {
         Frame()->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nID), 0), 0);
@@ -176,7 +177,7 @@ TEST_F(AppCommandsTest, StartsWithOneUntitledDocumentInTheShownMainWindow) {
     EXPECT_EQ(Doc()->GetTitle(), "無題");
     EXPECT_EQ(Caption(), "無題 - Kestrova");
     EXPECT_TRUE(Doc()->GetPathName().empty());
-    EXPECT_TRUE(Frame()->GetSafeHwnd()->Widget()->isVisible());
+    EXPECT_TRUE(platform::WidgetOf(Frame()->GetSafeHwnd())->isVisible());
     EXPECT_EQ(Recent().GetMaxSize(), 4);
 }
 
@@ -328,7 +329,7 @@ TEST_F(AppCommandsTest, RecentFileEntriesOpenTheirFilesAndAFailingEntryGoes) {
 // pixels, and each size is drawn: viewport and projection follow it and a
 // frame of that size is shown, with no repaint asked for by anyone.
 TEST_F(AppCommandsTest, ViewTakesEachSizeOfTheFrameAndShowsAFrameAtIt) {
-    QWidget* pFrame = Frame()->GetSafeHwnd()->Widget();
+    QWidget* pFrame = platform::WidgetOf(Frame()->GetSafeHwnd());
     const QSize original = pFrame->size();
     const qreal dpr = pFrame->devicePixelRatioF();
     auto viewport = [] {
@@ -368,7 +369,7 @@ TEST_F(AppCommandsTest, ViewTakesEachSizeOfTheFrameAndShowsAFrameAtIt) {
         ASSERT_TRUE(shown()) << "no frame at the new size; viewport " << viewport()[2] << " x " << viewport()[3]
                              << ", client " << rc.right << " x " << rc.bottom;
         // The client area is the view's widget in device pixels.
-        const QWidget* pView = View()->GetSafeHwnd()->Widget();
+        const QWidget* pView = platform::WidgetOf(View()->GetSafeHwnd());
         EXPECT_EQ(rc.right, qRound(pView->width() * dpr));
         EXPECT_EQ(rc.bottom, qRound(pView->height() * dpr));
         EXPECT_GE(CountEvents(Event::Paint), 1);
@@ -435,6 +436,7 @@ TEST_F(AppCommandsTest, InterfaceFontIsProportionalAndHoldsLatinAndJapaneseItsel
 struct AboutRun {
     bool bSeen = false;
     bool bModal = false;
+    bool bForced = false;  // still up after ten seconds, and hidden by the test
     QWidget* pOwner = nullptr;
 };
 
@@ -455,8 +457,11 @@ AboutRun RunAbout(CFrameWnd* pFrame, const std::function<void(platform::DialogWi
     // A box that failed to close must not hang the test.
     QTimer guard;
     guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* pModal = QApplication::activeModalWidget()) pModal->hide();
+    QObject::connect(&guard, &QTimer::timeout, [&run] {
+        if (QWidget* pModal = QApplication::activeModalWidget()) {
+            run.bForced = true;
+            pModal->hide();
+        }
     });
     guard.start(10000);
     pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(ID_APP_ABOUT), 0), 0);
@@ -489,20 +494,22 @@ TEST_F(AppCommandsTest, AboutBoxIsLaidOutFromItsTemplateInDialogUnits) {
         EXPECT_TRUE(dialog.font().family().contains(QStringLiteral("IPA")) ||
                     dialog.font().family().contains(QStringLiteral("Noto")))
             << dialog.font().family().toStdString();
+        EXPECT_EQ(dialog.font().pointSize(), 9);
 
         const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
         ASSERT_EQ(labels.size(), 3);
-        EXPECT_FALSE(labels[0]->pixmap().isNull()) << "the application icon";
+        EXPECT_TRUE(labels[0]->pixmap().toImage() == platform::LoadIconResource(IDR_MAINFRAME).pixmap(32, 32).toImage())
+            << "the application icon";
         EXPECT_EQ(labels[0]->pos(), QPoint((11 * units.cx + 2) / 4, (17 * units.cy + 4) / 8));
         EXPECT_EQ(labels[1]->text().toStdString(), "Kestrova Version 1.0");
-        EXPECT_EQ(labels[1]->geometry(), platform::MapDialogUnits(units, 40, 10, 119, 8));
+        EXPECT_EQ(labels[1]->geometry(), platform::MapDialogUnitsToRect(units, 40, 10, 119, 8));
         EXPECT_FALSE(labels[2]->text().isEmpty());
-        EXPECT_EQ(labels[2]->geometry(), platform::MapDialogUnits(units, 40, 25, 119, 8));
+        EXPECT_EQ(labels[2]->geometry(), platform::MapDialogUnitsToRect(units, 40, 25, 119, 8));
         const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
         ASSERT_EQ(buttons.size(), 1);
         EXPECT_EQ(buttons[0]->text().toStdString(), "OK");
         EXPECT_TRUE(buttons[0]->isDefault());
-        EXPECT_EQ(buttons[0]->geometry(), platform::MapDialogUnits(units, 178, 7, 50, 16));
+        EXPECT_EQ(buttons[0]->geometry(), platform::MapDialogUnitsToRect(units, 178, 7, 50, 16));
         // Every control fits inside the client area.
         for (QWidget* pChild : dialog.findChildren<QWidget*>()) EXPECT_TRUE(dialog.rect().contains(pChild->geometry()));
 
@@ -512,8 +519,9 @@ TEST_F(AppCommandsTest, AboutBoxIsLaidOutFromItsTemplateInDialogUnits) {
         buttons[0]->click();
     });
     EXPECT_TRUE(run.bSeen);
+    EXPECT_FALSE(run.bForced) << "OK did not close the box";
     EXPECT_TRUE(run.bModal);
-    EXPECT_EQ(run.pOwner, Frame()->GetSafeHwnd()->Widget()) << "the main window owns the box";
+    EXPECT_EQ(run.pOwner, platform::WidgetOf(Frame()->GetSafeHwnd())) << "the main window owns the box";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(Doc()->GetTitle(), strTitle);
 }
@@ -533,6 +541,7 @@ TEST_F(AppCommandsTest, AboutBoxClosesWithOkEnterEscapeAndItsCloseBox) {
         SCOPED_TRACE(row.name);
         const AboutRun run = RunAbout(Frame(), row.close);
         EXPECT_TRUE(run.bSeen);
+        EXPECT_FALSE(run.bForced) << "not closed by " << row.name;
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "closed by " << row.name;
     }
 }

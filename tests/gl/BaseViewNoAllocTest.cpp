@@ -10,17 +10,10 @@
 
 namespace {
 
-class CProbeView : public COpenGLBaseView {
-public:
-    bool MakeCurrent() {
-        return m_pDC != nullptr && m_hRC != nullptr && wglMakeCurrent(m_pDC->GetSafeHdc(), m_hRC) == TRUE;
-    }
-};
-
 TEST(BaseViewNoAllocTest, DispatchingMessagesAllocatesNothing) {
-    ViewHarness<CProbeView> harness;
+    ViewHarness<COpenGLBaseView> harness;
     ASSERT_TRUE(harness.Show(320, 240));
-    CProbeView& view = harness.View();
+    COpenGLBaseView& view = harness.View();
     struct Row {
         const char* name;
         UINT nMessage;
@@ -47,10 +40,10 @@ TEST(BaseViewNoAllocTest, DispatchingMessagesAllocatesNothing) {
 // Whole frames, swap included. Only C++ allocation is seen here: what the
 // driver takes with malloc inside the swap is its own business.
 TEST(BaseViewNoAllocTest, FramesAllocateNothing) {
-    ViewHarness<CProbeView> harness;
+    ViewHarness<COpenGLBaseView> harness;
     ASSERT_TRUE(harness.Show(800, 600));
-    CProbeView& view = harness.View();
-    ASSERT_TRUE(view.MakeCurrent());
+    COpenGLBaseView& view = harness.View();
+    ASSERT_TRUE(harness.MakeCurrent());
     for (int i = 0; i < 3; ++i) view.SendMessage(WM_PAINT);  // the list is compiled, the driver warmed up
     platform::testing::ClearEvents();
     const long nBefore = NewCallCount();

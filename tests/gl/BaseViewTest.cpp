@@ -23,8 +23,8 @@ namespace {
 int g_nGenListsCalls = 0;
 int g_nGenListsFailures = 0;
 
-// SwapBuffers is wrapped too (its mangled name): just before a frame is
-// presented, its back buffer, which the swap shows, is kept here.
+// Just before a frame is presented, its back buffer, which the swap shows,
+// is kept here (KeepPresentedFrame).
 int g_nFrameWidth = 0;
 int g_nFrameHeight = 0;
 std::vector<std::array<GLubyte, 3>> g_frame;
@@ -46,9 +46,9 @@ GLuint __wrap_glGenLists(GLsizei range) {
 }
 }
 
-extern "C" {
-BOOL __real__Z11SwapBuffersP5HDC__(HDC hDC);
-BOOL __wrap__Z11SwapBuffersP5HDC__(HDC hDC) {
+namespace {
+
+void KeepPresentedFrame(HDC) noexcept {
     std::array<GLint, 4> viewport{};
     glGetIntegerv(GL_VIEWPORT, viewport.data());
     g_nFrameWidth = viewport[2];
@@ -57,9 +57,9 @@ BOOL __wrap__Z11SwapBuffersP5HDC__(HDC hDC) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, g_nFrameWidth, g_nFrameHeight, GL_RGB, GL_UNSIGNED_BYTE, g_frame.data());
-    return __real__Z11SwapBuffersP5HDC__(hDC);
 }
-}
+
+}  // namespace
 
 void* operator new(std::size_t nSize, const std::nothrow_t&) noexcept {
     if (g_nNothrowNewFailures > 0) {
@@ -141,8 +141,10 @@ protected:
         g_nNothrowNewFailures = 0;
         g_frame.clear();
         g_nFrameWidth = g_nFrameHeight = 0;
+        platform::testing::ObservePresents(&KeepPresentedFrame);
     }
     void TearDown() override {
+        platform::testing::ObservePresents(nullptr);
         platform::testing::ClearFaults();
         g_nGenListsFailures = 0;
         g_nNothrowNewFailures = 0;

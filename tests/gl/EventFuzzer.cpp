@@ -12,7 +12,7 @@
 #include <TempDir.h>
 #include <TestHooks.h>
 #include <WinUser.h>
-#include <WindowHost.h>
+#include <QtWindow.h>
 
 #include <GL/gl.h>
 
@@ -290,8 +290,8 @@ private:
     void Digest(const ViewState& s);
 
     CFrameWnd* Frame() const { return dynamic_cast<CFrameWnd*>(theApp.m_pMainWnd); }
-    QWidget* FrameWidget() const { return m_pFrame->GetSafeHwnd()->Widget(); }
-    QWindow* ViewWindow() const { return m_pView->GetSafeHwnd()->NativeWindow(); }
+    QWidget* FrameWidget() const { return platform::WidgetOf(m_pFrame->GetSafeHwnd()); }
+    QWindow* ViewWindow() const { return platform::NativeWindowOf(m_pView->GetSafeHwnd()); }
 
     const EpisodeOptions m_options;
     Random m_random;
@@ -348,6 +348,7 @@ bool Episode::Start() {
     static char szName[] = "kestrova";
     static char* argv[] = {szName, nullptr};
     if (!AfxWinInit(1, argv)) return Fail("the toolkit did not start");
+    platform::testing::StartEventLog();
     auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     m_pConnection = pX11 ? pX11->connection() : nullptr;
     if (m_pConnection == nullptr) return Fail("the fuzzer needs an X display (it runs under Xvfb)");
@@ -960,7 +961,7 @@ std::optional<std::string> Episode::CheckRecentFiles() const {
 // every request so far, so how long an answer takes never changes what the
 // view receives.
 bool Episode::Settle(const char* lpszWhat) {
-    QWidget* pContainer = m_hView->Widget();
+    QWidget* pContainer = platform::WidgetOf(m_hView);
     const ViewState before = ViewState::Of(*m_pView);
     QSize lastFrame;
     QSize lastClient;

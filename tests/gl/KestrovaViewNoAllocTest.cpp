@@ -10,18 +10,11 @@
 
 namespace {
 
-class CProbeView : public CKestrovaView {
-public:
-    bool MakeCurrent() {
-        return m_pDC != nullptr && m_hRC != nullptr && wglMakeCurrent(m_pDC->GetSafeHdc(), m_hRC) == TRUE;
-    }
-};
-
 TEST(KestrovaViewNoAlloc, DrawingPickingAndChoosingAllocateNothing) {
-    ViewHarness<CProbeView> harness;
+    ViewHarness<CKestrovaView> harness;
     ASSERT_TRUE(harness.Show(800, 600));
-    CProbeView& view = harness.View();
-    ASSERT_TRUE(view.MakeCurrent());
+    CKestrovaView& view = harness.View();
+    ASSERT_TRUE(harness.MakeCurrent());
     view.ApplyRotation(20.0f, 1.0f, 1.0f, 0.0f);
 
     const GLuint names[CKestrovaView::MAX_SELECTION_NAMES] = {0, CKestrovaView::NAME_LINES, 14};
@@ -30,20 +23,20 @@ TEST(KestrovaViewNoAlloc, DrawingPickingAndChoosingAllocateNothing) {
                              11, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     struct Row {
         const char* name;
-        void (*run)(CProbeView& view, const GLuint* pNames, const GLuint* pBuffer);
+        void (*run)(CKestrovaView& view, const GLuint* pNames, const GLuint* pBuffer);
     };
     const Row rows[] = {
         {"draw, nothing selected",
-         [](CProbeView& v, const GLuint*, const GLuint*) { v.ProcessScene(CKestrovaView::SCENE_DRAW, nullptr); }},
+         [](CKestrovaView& v, const GLuint*, const GLuint*) { v.ProcessScene(CKestrovaView::SCENE_DRAW, nullptr); }},
         {"draw with a highlight",
-         [](CProbeView& v, const GLuint* pNames, const GLuint*) {
+         [](CKestrovaView& v, const GLuint* pNames, const GLuint*) {
              v.ProcessScene(CKestrovaView::SCENE_APPLY_HIT, pNames);
              v.ProcessScene(CKestrovaView::SCENE_DRAW, nullptr);
          }},
-        {"pick a hit", [](CProbeView& v, const GLuint*, const GLuint*) { v.PickAt(400, 300); }},
-        {"pick nothing", [](CProbeView& v, const GLuint*, const GLuint*) { v.PickAt(3, 3); }},
+        {"pick a hit", [](CKestrovaView& v, const GLuint*, const GLuint*) { v.PickAt(400, 300); }},
+        {"pick nothing", [](CKestrovaView& v, const GLuint*, const GLuint*) { v.PickAt(3, 3); }},
         {"choose among records",
-         [](CProbeView&, const GLuint*, const GLuint* pBuffer) {
+         [](CKestrovaView&, const GLuint*, const GLuint* pBuffer) {
              GLuint result[CKestrovaView::MAX_SELECTION_NAMES];
              CKestrovaView::ChooseNearestHit(pBuffer, 3, result);
          }},

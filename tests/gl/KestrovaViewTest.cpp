@@ -5,7 +5,7 @@
 #include <TestHooks.h>
 #include <ViewHarness.h>
 #include <WinUser.h>
-#include <WindowHost.h>
+#include <QtWindow.h>
 
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -41,10 +41,6 @@ public:
     using CKestrovaView::m_nTrackMode;
     using CKestrovaView::m_nWidth;
     using CKestrovaView::m_vLastTrack;
-
-    bool MakeCurrent() {
-        return m_pDC != nullptr && m_hRC != nullptr && wglMakeCurrent(m_pDC->GetSafeHdc(), m_hRC) == TRUE;
-    }
 
     Names Selection() const {
         Names n;
@@ -136,7 +132,7 @@ protected:
         m_harness.reset();
         m_harness.emplace();
         ::testing::AssertionResult shown = m_harness->Show(cx, cy);
-        if (shown && !View().MakeCurrent()) return ::testing::AssertionFailure() << "no context";
+        if (shown && !m_harness->MakeCurrent()) return ::testing::AssertionFailure() << "no context";
         return shown;
     }
     HWND Hwnd() { return View().GetSafeHwnd(); }
@@ -533,7 +529,7 @@ TEST_F(KestrovaViewTest, RightReleaseShowsTheHighlightOnScreen) {
 // click picks what the device pixel under it shows, and a drag turns or pans
 // exactly as the same drag in messages of device pixels does.
 TEST_F(KestrovaViewTest, ToolkitPointerInputActsAtTheDevicePixelUnderIt) {
-    QWindow* pWindow = Hwnd()->NativeWindow();
+    QWindow* pWindow = platform::NativeWindowOf(Hwnd());
     ASSERT_NE(pWindow, nullptr);
     const qreal dpr = pWindow->devicePixelRatio();
     // Device pixels of the start camera; even, so they are whole logical
@@ -578,7 +574,7 @@ TEST_F(KestrovaViewTest, ToolkitPointerInputActsAtTheDevicePixelUnderIt) {
         const auto expected = Matrix(GL_MODELVIEW_MATRIX);
 
         ASSERT_TRUE(Reopen(800, 600));
-        pWindow = Hwnd()->NativeWindow();
+        pWindow = platform::NativeWindowOf(Hwnd());
         const auto before = Matrix(GL_MODELVIEW_MATRIX);
         QTest::mousePress(pWindow, drag.button, {}, logical(path[0][0], path[0][1]));
         for (std::size_t i = 1; i < std::size(path); ++i) QTest::mouseMove(pWindow, logical(path[i][0], path[i][1]));

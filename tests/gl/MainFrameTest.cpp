@@ -14,7 +14,7 @@
 #include <ResourceAdapters.h>
 #include <ResourceImages.h>
 #include <TestHooks.h>
-#include <WindowHost.h>
+#include <QtWindow.h>
 #include <WinUser.h>
 
 #include <QAction>
@@ -29,6 +29,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -40,7 +41,8 @@ using platform::testing::PumpEvents;
 
 // The application's routes as far as the frame is concerned: New and
 // About are the application's; Cut has a handler that its update handler
-// keeps disabled, so a disabled command's accelerator shows if it runs.
+// keeps disabled, so a disabled command's accelerator shows if it runs; the
+// pane commands are counted should they ever get past the view.
 class CTestApp : public CWinApp {
 public:
     static const MessageMap s_messageMap;
@@ -50,10 +52,12 @@ public:
     void OnAbout() { ++m_nAbout; }
     void OnCutTrap() { ++m_nCut; }
     void OnUpdateCutTrap(CCmdUI* pCmdUI) { pCmdUI->Enable(false); }
+    void OnPaneTrap(UINT) { ++m_nPane; }
 
     int m_nNew = 0;
     int m_nAbout = 0;
     int m_nCut = 0;
+    int m_nPane = 0;
 
 private:
     static const MessageEntry s_messageEntries[];
@@ -64,6 +68,7 @@ constinit const MessageEntry CTestApp::s_messageEntries[] = {
     OnCommand<ID_APP_ABOUT, &CTestApp::OnAbout>(),
     OnCommand<ID_EDIT_CUT, &CTestApp::OnCutTrap>(),
     OnUpdateCommand<ID_EDIT_CUT, &CTestApp::OnUpdateCutTrap>(),
+    OnCommandRange<ID_NEXT_PANE, ID_PREV_PANE, &CTestApp::OnPaneTrap>(),
 };
 constinit const MessageMap CTestApp::s_messageMap{&CWinApp::s_messageMap, s_messageEntries};
 
@@ -101,7 +106,7 @@ protected:
             ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
         }
         PumpEvents();
-        theApp.m_nNew = theApp.m_nAbout = theApp.m_nCut = 0;
+        theApp.m_nNew = theApp.m_nAbout = theApp.m_nCut = theApp.m_nPane = 0;
     }
 
     void TearDown() override {
@@ -111,7 +116,7 @@ protected:
         PumpEvents();
     }
 
-    QMainWindow* Window() const { return qobject_cast<QMainWindow*>(m_pFrame->GetSafeHwnd()->Widget()); }
+    QMainWindow* Window() const { return qobject_cast<QMainWindow*>(platform::WidgetOf(m_pFrame->GetSafeHwnd())); }
     QToolBar* ToolBar() const { return Window()->findChild<QToolBar*>(); }
     QStatusBar* StatusBar() const { return Window()->findChild<QStatusBar*>(); }
     // The status bar's panes in order: message, then the permanent ones.
@@ -277,16 +282,56 @@ TEST_F(MainFrameTest, AcceleratorsRunEnabledCommandsOnlyAlsoWithTheViewFocused) 
         {"Ctrl+N runs New", Qt::Key_N, Qt::ControlModifier, &CTestApp::m_nNew, 1},
         {"Ctrl+X: Cut is disabled", Qt::Key_X, Qt::ControlModifier, &CTestApp::m_nCut, 0},
         {"Shift+Delete: Cut is disabled", Qt::Key_Delete, Qt::ShiftModifier, &CTestApp::m_nCut, 0},
-        {"F6 reaches no one", Qt::Key_F6, Qt::NoModifier, &CTestApp::m_nNew, 0},
-        {"Shift+F6 reaches no one", Qt::Key_F6, Qt::ShiftModifier, &CTestApp::m_nNew, 0},
+        {"F6 stops at the view", Qt::Key_F6, Qt::NoModifier, &CTestApp::m_nPane, 0},
+        {"Shift+F6 stops at the view", Qt::Key_F6, Qt::ShiftModifier, &CTestApp::m_nPane, 0},
         {"N alone is no accelerator", Qt::Key_N, Qt::NoModifier, &CTestApp::m_nNew, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        theApp.m_nNew = theApp.m_nCut = 0;
+        theApp.m_nNew = theApp.m_nCut = theApp.m_nPane = 0;
         QTest::keyClick(Window(), row.key, row.modifiers);
         PumpEvents();
         EXPECT_EQ(theApp.*row.counter, row.nExpected);
+    }
+}
+
+// Next and previous pane are the framework view's: enabled on the view's own
+// route, whatever the application maps, and with no split window to move
+// through, F6 and Shift+F6 leave the frame as the user saw it.
+TEST_F(MainFrameTest, PaneKeysAreTheViewsCommandsAndChangeNothing) {
+    if (const char* pszWhy = platformtest::Missing(platformtest::Facility::WindowActivation)) GTEST_SKIP() << pszWhy;
+    Window()->centralWidget()->setFocus();
+    PumpEvents();
+    // The view's own native window, inside the frame's, takes the keys.
+    QWindow* pFocused = QGuiApplication::focusWindow();
+    ASSERT_NE(pFocused, nullptr);
+    ASSERT_NE(pFocused, Window()->windowHandle());
+    struct Row {
+        const char* name;
+        UINT nID;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Row rows[] = {
+        {"F6, next pane", ID_NEXT_PANE, Qt::NoModifier},
+        {"Shift+F6, previous pane", ID_PREV_PANE, Qt::ShiftModifier},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CView* pActive = m_pFrame->GetActiveView();
+        ASSERT_NE(pActive, nullptr);
+        CCmdUI cmdUI(row.nID);
+        AfxUpdateCommandUI(*pActive, cmdUI);
+        EXPECT_TRUE(cmdUI.m_bEnabled) << "the view's own route handles it";
+        theApp.m_nPane = 0;
+        for (int i = 0; i < 2; ++i) QTest::keyClick(Window(), Qt::Key_F6, row.modifiers);
+        PumpEvents();
+        EXPECT_EQ(theApp.m_nPane, 0) << "the view took the command";
+        EXPECT_EQ(m_pFrame->GetActiveView(), pActive);
+        EXPECT_EQ(QGuiApplication::focusWindow(), pFocused) << "the focus stays in the view";
+        EXPECT_EQ(Window()->windowTitle().toStdString(), "無題 - Kestrova");
+        EXPECT_TRUE(ToolBar()->isVisible());
+        EXPECT_TRUE(StatusBar()->isVisible());
+        EXPECT_EQ(Message(), "レディ");
     }
 }
 

@@ -25,10 +25,6 @@ public:
     using CKestrovaView::m_nSelection;
     using CKestrovaView::m_nWidth;
     using CKestrovaView::m_vCenter;
-
-    bool MakeCurrent() {
-        return m_pDC != nullptr && m_hRC != nullptr && wglMakeCurrent(m_pDC->GetSafeHdc(), m_hRC) == TRUE;
-    }
 };
 
 GLint Integer(GLenum pname) {
@@ -100,7 +96,7 @@ TEST_F(SelectionWarmUpTest, RunsOnceAfterTheFirstFrameAndLeavesViewAndOpenGLAsFo
     ViewHarness<CProbeView> harness;
     ASSERT_TRUE(harness.Show(640, 480));
     CProbeView& view = harness.View();
-    ASSERT_TRUE(view.MakeCurrent());
+    ASSERT_TRUE(harness.MakeCurrent());
     ASSERT_GE(CountEvents(Event::SwapBuffers), 1) << "the first frame is shown";
     EXPECT_EQ(CountEvents(Event::SelectionWarmUp), 0) << "held until idle";
 
@@ -154,7 +150,7 @@ TEST_F(SelectionWarmUpTest, EachContextGetsItsOwnAndTheCurrentOneStaysCurrent) {
     ASSERT_TRUE(a.Show(320, 240));
     ASSERT_TRUE(b.Show(400, 300));
     // a is current; b's pass needs b's context made current for a while.
-    ASSERT_TRUE(a.View().MakeCurrent());
+    ASSERT_TRUE(a.MakeCurrent());
     const State before = State::Of(a.View());
     ASSERT_EQ(before.viewport, (std::array<GLint, 4>{0, 0, 320, 240}));
 
@@ -196,7 +192,7 @@ TEST_F(SelectionWarmUpTest, NoFrameNoPass) {
     ViewHarness<CProbeView> harness;
     ASSERT_TRUE(harness.View().Create(nullptr, 0, nullptr, 320, 240));
     harness.View().SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(320, 240));
-    ASSERT_TRUE(harness.View().MakeCurrent());
+    ASSERT_TRUE(harness.MakeCurrent());
     ReleaseAndIdle();
     EXPECT_EQ(CountEvents(Event::SelectionWarmUp), 0);
 }

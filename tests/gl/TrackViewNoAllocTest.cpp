@@ -14,7 +14,7 @@ TEST(TrackViewSteps, AllocateNothing) {
     ViewHarness<TestTrackView> harness;
     ASSERT_TRUE(harness.Show(640, 480));
     TestTrackView& view = harness.View();
-    ASSERT_TRUE(view.MakeCurrent());
+    ASSERT_TRUE(harness.MakeCurrent());
 
     struct Row {
         const char* name;
@@ -30,7 +30,7 @@ TEST(TrackViewSteps, AllocateNothing) {
         // One warm-up round lets the platform set up its repaint machinery.
         for (int nRound = 0; nRound < 2; ++nRound) {
             platform::testing::PumpEvents();
-            view.MakeCurrent();
+            harness.MakeCurrent();
             // Arming the platform's repaint timer may allocate inside the
             // toolkit, once per frame; with a repaint already pending only
             // the steps themselves are counted.

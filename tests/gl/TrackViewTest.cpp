@@ -24,7 +24,7 @@ protected:
         ASSERT_TRUE(m_harness.Show(800, 600));
         ASSERT_EQ(View().m_nWidth, 800);
         ASSERT_EQ(View().m_nHeight, 600);
-        ASSERT_TRUE(View().MakeCurrent());
+        ASSERT_TRUE(m_harness.MakeCurrent());
         platform::testing::ClearEvents();
     }
 
@@ -34,7 +34,7 @@ protected:
     // Paints requested since the last clear, once the platform has run.
     int PaintsAfterPump() {
         platform::testing::PumpEvents();
-        View().MakeCurrent();
+        m_harness.MakeCurrent();
         return CountEvents(Event::Paint);
     }
 
@@ -85,18 +85,11 @@ TEST(TrackViewStart, FreshViewShowsTheBaseViewsPicture) {
     ASSERT_TRUE(track.Show(800, 600));
 
     // The base view's matrices, read from its own context.
-    COpenGLBaseView& baseView = base.View();
-    struct BaseAccess : COpenGLBaseView {
-        static bool MakeCurrent(COpenGLBaseView& v) {
-            BaseAccess& a = static_cast<BaseAccess&>(v);
-            return a.m_pDC != nullptr && wglMakeCurrent(a.m_pDC->GetSafeHdc(), a.m_hRC) == TRUE;
-        }
-    };
-    ASSERT_TRUE(BaseAccess::MakeCurrent(baseView));
+    ASSERT_TRUE(base.MakeCurrent());
     const auto baseProjection = ReadMatrix(GL_PROJECTION_MATRIX);
     const auto baseModelView = ReadMatrix(GL_MODELVIEW_MATRIX);
 
-    ASSERT_TRUE(track.View().MakeCurrent());
+    ASSERT_TRUE(track.MakeCurrent());
     EXPECT_TRUE(SameBits(ReadMatrix(GL_PROJECTION_MATRIX), baseProjection));
     EXPECT_TRUE(SameBits(ReadMatrix(GL_MODELVIEW_MATRIX), baseModelView));
     EXPECT_EQ(track.View().m_nTrackMode, COpenGLTrackView::TRACK_NONE);
@@ -312,7 +305,7 @@ TEST_F(TrackViewTest, ZoomNeverMakesTheProjectionUnusable) {
     auto redAt = [&](int x, int y) {
         View().Invalidate();
         UpdateWindow(Hwnd());
-        View().MakeCurrent();
+        m_harness.MakeCurrent();
         // Mesa's llvmpipe under Xvfb reads its front buffer back black; the
         // back buffer still holds the frame just swapped.
         glReadBuffer(GL_BACK);
@@ -433,7 +426,7 @@ TEST_F(TrackViewTest, TwoButtonsAtOnce) {
     EXPECT_EQ(GetCapture(), nullptr);
     const auto modelView = ReadMatrix(GL_MODELVIEW_MATRIX);
     platform::testing::PumpEvents();
-    View().MakeCurrent();
+    m_harness.MakeCurrent();
     platform::testing::ClearEvents();
     View().Mouse(WM_MOUSEMOVE, 600, 100, MK_MBUTTON);
     EXPECT_EQ(View().m_vCenter.x, -1.0f);
@@ -476,7 +469,7 @@ TEST_F(TrackViewTest, WheelDuringADragEndsIt) {
     EXPECT_TRUE(SameBits(View().Rotation(), rotation));
 
     platform::testing::PumpEvents();
-    View().MakeCurrent();
+    m_harness.MakeCurrent();
     platform::testing::ClearEvents();
     View().Mouse(WM_MOUSEMOVE, 500, 100, MK_LBUTTON);
     EXPECT_TRUE(SameBits(View().Rotation(), rotation));
@@ -560,7 +553,7 @@ TEST_F(TrackViewTest, EveryHandlerEndsWithDefaultProcessing) {
 TEST_F(TrackViewTest, BurstOfMovesCostsOneRepaint) {
     View().Mouse(WM_LBUTTONDOWN, 400, 300, MK_LBUTTON);
     platform::testing::PumpEvents();
-    View().MakeCurrent();
+    m_harness.MakeCurrent();
     platform::testing::ClearEvents();
     for (int i = 0; i < 1000; ++i) View().Mouse(WM_MOUSEMOVE, 400 + (i % 200), 300 - (i % 150), MK_LBUTTON);
     EXPECT_EQ(CountEvents(Event::SwapBuffers), 0);
@@ -597,7 +590,7 @@ TEST(TrackViewWithoutContext, InputChangesNoCameraState) {
         ASSERT_EQ(view.m_hRC, nullptr);
 
         // The other view's context is current and must stay untouched.
-        ASSERT_TRUE(other.View().MakeCurrent());
+        ASSERT_TRUE(other.MakeCurrent());
         const auto otherModelView = ReadMatrix(GL_MODELVIEW_MATRIX);
         const auto otherProjection = ReadMatrix(GL_PROJECTION_MATRIX);
 

@@ -21,11 +21,6 @@ public:
     using COpenGLTrackView::m_vCenter;
     using COpenGLTrackView::m_vLastTrack;
 
-    // Makes this view's context current so its matrices can be read.
-    bool MakeCurrent() {
-        return m_pDC != nullptr && m_hRC != nullptr && wglMakeCurrent(m_pDC->GetSafeHdc(), m_hRC) == TRUE;
-    }
-
     LRESULT Mouse(UINT nMessage, int x, int y, UINT nFlags = 0) {
         return SendMessage(nMessage, nFlags, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
     }

@@ -1,10 +1,12 @@
 // Test entry point for binaries that need the window system: the platform
 // (and so the toolkit's application object) comes up once per binary, on
-// the display the test runner provides. Settings go to a folder of the
-// binary's own, so a test run neither reads nor changes the user's, and
-// the same binary run at once on several displays shares nothing.
+// the display the test runner provides, with the platform's event log on.
+// Settings go to a folder of the binary's own, so a test run neither reads
+// nor changes the user's, and the same binary run at once on several
+// displays shares nothing.
 #include <CWinApp.h>
 #include <TempDir.h>
+#include <TestHooks.h>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 0);
     int nResult = 1;
     if (AfxWinInit(argc, argv)) {
+        platform::testing::StartEventLog();
         nResult = RUN_ALL_TESTS();
         AfxWinTerm();
     }

@@ -6,6 +6,7 @@
 #include <CDocument.h>
 #include <CView.h>
 #include <TestHooks.h>
+#include <WinGL.h>
 #include <WinUser.h>
 
 #include <gtest/gtest.h>
@@ -35,6 +36,21 @@ public:
 
     TView& View() { return *m_pView; }
     CDocument& Document() { return m_doc; }
+
+    // For an OpenGL view: makes its rendering context current, so that its
+    // matrices and state can be read back; false while it has none.
+    bool MakeCurrent() {
+        // The base view keeps device and rendering context to itself; member
+        // pointers named through a derived class reach them on any view.
+        struct Access : TView {
+            static bool MakeCurrent(TView& view) {
+                const auto pDC = view.*(&Access::m_pDC);
+                const auto hRC = view.*(&Access::m_hRC);
+                return pDC != nullptr && hRC != nullptr && wglMakeCurrent(pDC->GetSafeHdc(), hRC) == TRUE;
+            }
+        };
+        return Access::MakeCurrent(*m_pView);
+    }
 
 private:
     CDocument m_doc;

@@ -192,6 +192,7 @@ TEST_F(CommandRoutingTest, EachCommandReachesTheFirstTargetThatMapsItAndIsEnable
 }
 
 TEST_F(CommandRoutingTest, UnhandledCommandGoesToDefaultProcessing) {
+    platform::testing::StartEventLog();
     platform::testing::ClearEvents();
     Invoke(ID_NOBODY);
     EXPECT_EQ(platform::testing::CountEvents(platform::testing::Event::DefaultProcessing, WM_COMMAND), 1);

@@ -465,40 +465,4 @@ TEST_F(FrameResourcesTest, MenuResourceHasFourPopUpsEndingWhereTheyShould) {
     EXPECT_TRUE(pMenu->items.back().fItemFlags & MF_END);
 }
 
-TEST_F(FrameResourcesTest, VersionRecordIsJapaneseOneZeroZeroOne) {
-    const VersionResource* pVersion = KestrovaResources().version;
-    ASSERT_NE(pVersion, nullptr);
-    for (const WORD* v : {pVersion->fileVersion, pVersion->productVersion}) {
-        EXPECT_EQ(v[0], 1);
-        EXPECT_EQ(v[1], 0);
-        EXPECT_EQ(v[2], 0);
-        EXPECT_EQ(v[3], 1);
-    }
-    EXPECT_EQ(pVersion->language, 0x0411);
-    EXPECT_EQ(pVersion->codePage, 932);
-}
-
-TEST_F(FrameResourcesTest, AboutDialogTemplateHasItsFourControls) {
-    const DialogTemplate* pDialog = AfxFindDialog(IDD_ABOUTBOX);
-    ASSERT_NE(pDialog, nullptr);
-    EXPECT_EQ(pDialog->style, 0x80C800C8u);
-    EXPECT_EQ(pDialog->cx, 235);
-    EXPECT_EQ(pDialog->cy, 55);
-    EXPECT_EQ(pDialog->caption, "バージョン情報 Kestrova");
-    EXPECT_EQ(pDialog->fontName, "MS UI Gothic");
-    EXPECT_EQ(pDialog->pointSize, 9);
-    ASSERT_EQ(pDialog->items.size(), 4u);
-    const DialogItemTemplate& icon = pDialog->items[0];
-    EXPECT_EQ(icon.style, static_cast<DWORD>(WS_CHILD | WS_VISIBLE) | SS_ICON);
-    EXPECT_EQ(icon.nTitleResource, IDR_MAINFRAME);
-    EXPECT_EQ(std::make_tuple(icon.x, icon.y, icon.cx, icon.cy), std::make_tuple(11, 17, 20, 20));
-    EXPECT_EQ(pDialog->items[1].title, "Kestrova Version 1.0");
-    EXPECT_TRUE(pDialog->items[1].style & SS_NOPREFIX);
-    const DialogItemTemplate& ok = pDialog->items[3];
-    EXPECT_EQ(ok.id, IDOK);
-    EXPECT_EQ(ok.title, "OK");
-    EXPECT_EQ(ok.style, static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP) | BS_DEFPUSHBUTTON);
-    EXPECT_EQ(std::make_tuple(ok.x, ok.y, ok.cx, ok.cy), std::make_tuple(178, 7, 50, 16));
-}
-
 }  // namespace

@@ -224,6 +224,7 @@ TEST(MessageMapTest, HandlerMayDeleteItsOwnWindowObject) {
 TEST(MessageMapTest, PlatformDefaultProcessingIsLoggedPerMessage) {
     class CPlainWnd : public CWnd {};
     CPlainWnd wnd;
+    platform::testing::StartEventLog();
     platform::testing::ClearEvents();
     wnd.SendMessage(WM_MOUSEMOVE, 0, 0);
     wnd.SendMessage(WM_SIZE, 0, MAKELPARAM(1, 1));

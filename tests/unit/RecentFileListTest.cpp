@@ -2,7 +2,7 @@
 // trip through the per-user settings store, also when that store has been
 // edited by hand or cannot be written.
 #include <CRecentFileList.h>
-#include <CWinApp.h>
+#include <SettingsStore.h>
 
 #include <gtest/gtest.h>
 
@@ -69,9 +69,8 @@ protected:
     }
     // A fresh application reading the store, as the next run would.
     std::vector<std::string> ReadBack() const {
-        CWinApp app("Kestrova");
-        app.SetRegistryKey(m_strKey.c_str());
-        CRecentFileList list(kFirstCommand, kSection, "File%d", 4);
+        platform::SettingsStore store(m_strKey.c_str(), "Kestrova");
+        CRecentFileList list(kFirstCommand, kSection, "File%d", 4, &store);
         list.ReadList();
         return Entries(list);
     }
@@ -102,7 +101,7 @@ TEST_F(RecentFileListTest, AddKeepsMostRecentFirstAtMostFourOncePerFile) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        CRecentFileList list(kFirstCommand, kSection, "File%d", 4);
+        CRecentFileList list(kFirstCommand, kSection, "File%d", 4, nullptr);
         for (const std::string& path : row.added) list.Add(path);
         EXPECT_EQ(Entries(list), row.expected);
         EXPECT_LE(list.GetSize(), list.GetMaxSize());
@@ -112,7 +111,7 @@ TEST_F(RecentFileListTest, AddKeepsMostRecentFirstAtMostFourOncePerFile) {
 TEST_F(RecentFileListTest, RelativePathsBecomeAbsolute) {
     const fs::path saved = fs::current_path();
     fs::current_path(m_files);
-    CRecentFileList list(kFirstCommand, kSection, "File%d", 4);
+    CRecentFileList list(kFirstCommand, kSection, "File%d", 4, nullptr);
     list.Add("b");
     list.Add(File("b"));
     fs::current_path(saved);
@@ -120,7 +119,7 @@ TEST_F(RecentFileListTest, RelativePathsBecomeAbsolute) {
 }
 
 TEST_F(RecentFileListTest, RemoveDropsOneEntryAndIgnoresOutOfRange) {
-    CRecentFileList list(kFirstCommand, kSection, "File%d", 4);
+    CRecentFileList list(kFirstCommand, kSection, "File%d", 4, nullptr);
     for (const char* name : {"a", "b", "c"}) list.Add(File(name));
     list.Remove(-1);
     list.Remove(3);
@@ -131,9 +130,8 @@ TEST_F(RecentFileListTest, RemoveDropsOneEntryAndIgnoresOutOfRange) {
 
 TEST_F(RecentFileListTest, WrittenListIsReadBackInOrder) {
     {
-        CWinApp app("Kestrova");
-        app.SetRegistryKey(m_strKey.c_str());
-        CRecentFileList list(kFirstCommand, kSection, "File%d", 4);
+        platform::SettingsStore store(m_strKey.c_str(), "Kestrova");
+        CRecentFileList list(kFirstCommand, kSection, "File%d", 4, &store);
         for (const char* name : {"a", "b", "c", "d", "e"}) list.Add(File(name));
         EXPECT_TRUE(list.WriteList());
     }
@@ -176,9 +174,8 @@ TEST_F(RecentFileListTest, WritingReplacesAHandEditedSection) {
     WriteSettings("junk line\n[Recent%20File%20List]\nFile1=" + File("a") + "\nFile5=" + File("b") +
                   "\nFile6=" + File("c") + "\n");
     {
-        CWinApp app("Kestrova");
-        app.SetRegistryKey(m_strKey.c_str());
-        CRecentFileList list(kFirstCommand, kSection, "File%d", 4);
+        platform::SettingsStore store(m_strKey.c_str(), "Kestrova");
+        CRecentFileList list(kFirstCommand, kSection, "File%d", 4, &store);
         list.ReadList();
         list.Add(File("d"));
         EXPECT_TRUE(list.WriteList());
@@ -234,9 +231,8 @@ TEST_F(RecentFileListTest, WritingMergesWithWhatAnotherInstanceStoredMeanwhile) 
         m_strKey = "merge-" + std::to_string(nRound) + "-" + std::to_string(&row - rows) + "-" + std::to_string(s_nTest);
         WriteSettings(section(row.storedAtStart));
         {
-            CWinApp app("Kestrova");
-            app.SetRegistryKey(m_strKey.c_str());
-            CRecentFileList list(kFirstCommand, kSection, "File%d", 4);
+            platform::SettingsStore store(m_strKey.c_str(), "Kestrova");
+            CRecentFileList list(kFirstCommand, kSection, "File%d", 4, &store);
             list.ReadList();
             row.thisRun(list);
             if (row.storedMeanwhile.empty()) {
@@ -246,12 +242,11 @@ TEST_F(RecentFileListTest, WritingMergesWithWhatAnotherInstanceStoredMeanwhile) 
                 const pid_t pid = ::fork();
                 ASSERT_GE(pid, 0);
                 if (pid == 0) {
-                    CWinApp other("Kestrova");
-                    other.SetRegistryKey(m_strKey.c_str());
-                    CWinApp::ProfileEntries entries;
+                    platform::SettingsStore other(m_strKey.c_str(), "Kestrova");
+                    platform::ProfileEntries entries;
                     for (std::size_t i = 0; i < row.storedMeanwhile.size(); ++i)
                         entries.emplace_back("File" + std::to_string(i + 1), row.storedMeanwhile[i]);
-                    ::_exit(other.WriteProfileSection(kSection, entries) ? 0 : 1);
+                    ::_exit(other.UpdateSection(kSection, [&](const platform::ProfileEntries&) { return entries; }) ? 0 : 1);
                 }
                 int nStatus = 0;
                 ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
@@ -270,9 +265,8 @@ TEST_F(RecentFileListTest, ReadOnlyConfigurationIsReadButNotWritten) {
     fs::permissions(SettingsFile().parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
     fs::permissions(SettingsFile(), fs::perms::owner_read);
     if (::access(SettingsFile().c_str(), W_OK) == 0) GTEST_SKIP() << "this user writes read-only files (root)";
-    CWinApp app("Kestrova");
-    app.SetRegistryKey(m_strKey.c_str());
-    CRecentFileList list(kFirstCommand, kSection, "File%d", 4);
+    platform::SettingsStore store(m_strKey.c_str(), "Kestrova");
+    CRecentFileList list(kFirstCommand, kSection, "File%d", 4, &store);
     list.ReadList();
     EXPECT_EQ(Entries(list), std::vector<std::string>{File("a")});
     list.Add(File("b"));
@@ -282,8 +276,7 @@ TEST_F(RecentFileListTest, ReadOnlyConfigurationIsReadButNotWritten) {
 }
 
 TEST_F(RecentFileListTest, WithoutAStoreNothingIsKept) {
-    CWinApp app("Kestrova");
-    CRecentFileList list(kFirstCommand, kSection, "File%d", 4);
+    CRecentFileList list(kFirstCommand, kSection, "File%d", 4, nullptr);
     list.Add(File("a"));
     EXPECT_FALSE(list.WriteList());
     list.ReadList();

@@ -4,6 +4,7 @@
 // the file as a whole.
 #include <CRecentFileList.h>
 #include <CWinApp.h>
+#include <QtBackend.h>
 
 #include <gtest/gtest.h>
 
@@ -93,8 +94,16 @@ State StateOf(const fs::path& path) {
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { NewCase(); }
-    void TearDown() override { RemoveCase(); }
+    // The application opens its store through the toolkit's backend, which
+    // needs no display for that.
+    void SetUp() override {
+        platform::SetBackend(&m_backend);
+        NewCase();
+    }
+    void TearDown() override {
+        RemoveCase();
+        platform::SetBackend(nullptr);
+    }
     // A folder of its own for each case.
     void NewCase() {
         m_strKey = "case-" + std::to_string(++s_nCase);
@@ -111,6 +120,7 @@ protected:
     static inline int s_nCase = 0;
     std::string m_strKey;
     fs::path m_dir;
+    platform::QtBackend m_backend;
 };
 
 TEST_F(SettingsStoreTest, WhatIsNotASettingsFileIsLeftAloneWithOneMessage) {

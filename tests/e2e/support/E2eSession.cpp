@@ -651,6 +651,22 @@ Image E2eSession::Capture(int x, int y, int width, int height) {
 
 Rgb E2eSession::PixelAt(int x, int y) { return Capture(x, y, 1, 1).At(0, 0); }
 
+Image E2eSession::SettledCapture(const WindowRect& rect, std::chrono::milliseconds interval,
+                                 std::chrono::milliseconds timeout) {
+    Image settled;
+    WaitUntil(
+        [&] {
+            const Image first = Capture(rect);
+            std::this_thread::sleep_for(interval);
+            Image second = Capture(rect);
+            if (first.Empty() || first.pixels != second.pixels) return false;
+            settled = std::move(second);
+            return true;
+        },
+        timeout);
+    return settled;
+}
+
 bool E2eSession::SaveScreenshot(const std::string& path) {
     if (m_pDisplay == nullptr) return false;
     const Image image = Capture(0, 0, DisplayWidth(m_pDisplay, DefaultScreen(m_pDisplay)),

@@ -213,6 +213,14 @@ public:
     Image Capture(int x, int y, int width, int height);
     Image Capture(const WindowRect& rect) { return Capture(rect.x, rect.y, rect.width, rect.height); }
     Rgb PixelAt(int x, int y);
+    // The rectangle once it has stopped changing: the later of two captures
+    // interval apart that agree; empty when it does not settle before the
+    // timeout. "Nothing changed" compares settled pictures, the later taken
+    // at least interval after the input, so that a frame still being drawn
+    // is never taken for a change, nor a change still to come missed
+    // within that time.
+    Image SettledCapture(const WindowRect& rect, std::chrono::milliseconds interval = std::chrono::milliseconds(150),
+                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // The whole screen as a PPM file.
     bool SaveScreenshot(const std::string& path);
 

@@ -1,0 +1,130 @@
+#include "CRecentFileList.h"
+
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+// Two entries name the same file when their canonical forms match; for a
+// path that does not exist (any more) the existing prefix is resolved.
+std::string CanonicalForm(const std::string& strPath) {
+    std::error_code ec;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(strPath, ec);
+    return ec ? strPath : canonical.string();
+}
+
+}  // namespace
+
+CRecentFileList::CRecentFileList(UINT nStart, const char* lpszSection, const char* lpszEntryFormat, int nSize,
+                                 platform::ProfileStore* pStore)
+    : m_nStart(nStart),
+      m_pStore(pStore),
+      m_strSectionName(lpszSection ? lpszSection : ""),
+      m_strEntryFormat(lpszEntryFormat ? lpszEntryFormat : "File%d"),
+      m_nMaxSize(std::max(nSize, 1)) {
+    m_entries.reserve(static_cast<std::size_t>(m_nMaxSize));
+}
+
+const std::string& CRecentFileList::operator[](int nIndex) const noexcept {
+    static const std::string s_empty;
+    if (nIndex < 0 || nIndex >= GetSize()) return s_empty;
+    return m_entries[static_cast<std::size_t>(nIndex)];
+}
+
+std::string CRecentFileList::NormalisePath(const std::string& strPathName) {
+    if (strPathName.empty()) return {};
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(strPathName, ec);
+    if (ec) path = strPathName;
+    return path.lexically_normal().string();
+}
+
+namespace {
+
+// Puts strPath at the top of entries, dropping any entry of the same file
+// and what no longer fits.
+void PutFirst(std::vector<std::string>& entries, const std::string& strPath, int nMaxSize) {
+    const std::string strCanonical = CanonicalForm(strPath);
+    std::erase_if(entries, [&](const std::string& entry) { return CanonicalForm(entry) == strCanonical; });
+    entries.insert(entries.begin(), strPath);
+    if (static_cast<int>(entries.size()) > nMaxSize) entries.resize(static_cast<std::size_t>(nMaxSize));
+}
+
+}  // namespace
+
+void CRecentFileList::Add(const std::string& strPathName) {
+    const std::string strPath = NormalisePath(strPathName);
+    if (strPath.empty()) return;
+    PutFirst(m_entries, strPath, m_nMaxSize);
+    PutFirst(m_added, strPath, m_nMaxSize);
+    std::erase(m_removed, CanonicalForm(strPath));
+}
+
+void CRecentFileList::Remove(int nIndex) {
+    if (nIndex < 0 || nIndex >= GetSize()) return;
+    const std::string strCanonical = CanonicalForm(m_entries[static_cast<std::size_t>(nIndex)]);
+    m_entries.erase(m_entries.begin() + nIndex);
+    std::erase_if(m_added, [&](const std::string& entry) { return CanonicalForm(entry) == strCanonical; });
+    if (std::find(m_removed.begin(), m_removed.end(), strCanonical) == m_removed.end()) m_removed.push_back(strCanonical);
+}
+
+std::string CRecentFileList::EntryName(int nPosition) const {
+    char szName[64];
+    std::snprintf(szName, sizeof szName, m_strEntryFormat.c_str(), nPosition);
+    return szName;
+}
+
+std::vector<std::string> CRecentFileList::Entries(const ProfileLookup& lookup) const {
+    std::vector<std::string> entries;
+    std::vector<std::string> canonical;
+    for (int i = 1; i <= m_nMaxSize; ++i) {
+        const std::string strEntry = lookup(EntryName(i));
+        if (strEntry.empty() || strEntry.front() != '/') continue;
+        const std::string strPath = NormalisePath(strEntry);
+        std::string strCanonical = CanonicalForm(strPath);
+        if (std::find(canonical.begin(), canonical.end(), strCanonical) != canonical.end()) continue;
+        canonical.push_back(std::move(strCanonical));
+        entries.push_back(strPath);
+    }
+    return entries;
+}
+
+void CRecentFileList::ReadList() {
+    m_entries.clear();
+    m_added.clear();
+    m_removed.clear();
+    if (m_pStore == nullptr) return;
+    m_entries = Entries([&](const std::string& strEntry) {
+        return m_pStore->Value(m_strSectionName.c_str(), strEntry.c_str()).value_or(std::string());
+    });
+}
+
+bool CRecentFileList::WriteList() {
+    if (m_pStore == nullptr) return false;
+    std::vector<std::string> merged;
+    const bool bWritten = m_pStore->UpdateSection(m_strSectionName.c_str(), [&](const platform::ProfileEntries& stored) {
+        merged = m_added;
+        const std::vector<std::string> storedEntries = Entries([&](const std::string& strEntry) {
+            for (const auto& [strName, strValue] : stored) {
+                if (strName == strEntry) return strValue;
+            }
+            return std::string();
+        });
+        for (const std::string& strPath : storedEntries) {
+            if (static_cast<int>(merged.size()) >= m_nMaxSize) break;
+            const std::string strCanonical = CanonicalForm(strPath);
+            const auto same = [&](const std::string& entry) { return CanonicalForm(entry) == strCanonical; };
+            if (std::none_of(merged.begin(), merged.end(), same) &&
+                std::find(m_removed.begin(), m_removed.end(), strCanonical) == m_removed.end()) {
+                merged.push_back(strPath);
+            }
+        }
+        platform::ProfileEntries values;
+        for (std::size_t i = 0; i < merged.size(); ++i) values.emplace_back(EntryName(static_cast<int>(i) + 1), merged[i]);
+        return values;
+    });
+    if (bWritten) m_entries = std::move(merged);
+    return bWritten;
+}

@@ -1,0 +1,34 @@
+// Internal: the framework's own file dialogs and error messages. Only
+// platform sources include this header.
+//
+// Every error message goes to standard error ("kestrova: ..."), and is also
+// shown in a message box unless dialogs are suppressed: the environment
+// variable KESTROVA_NO_DIALOGS is set to anything but "" or "0", or the
+// toolkit runs without a screen to show it on ("offscreen", "minimal").
+// With dialogs suppressed a file dialog counts as cancelled, so nothing
+// ever waits for a user who is not there.
+#pragma once
+
+#include "WindowBackend.h"
+
+#include <string>
+
+namespace platform {
+
+enum class FileError { Open, Save };
+
+// Asks for a file: Open wants an existing file, SaveAs proposes strProposal.
+// The chosen path (bytes as the file system takes them), or empty when
+// cancelled. Test answers queued through the test hooks come first.
+std::string PromptFileName(FileDialogKind nKind, const std::string& strProposal);
+
+// The framework's words for a file that could not be opened or saved.
+std::string FileErrorText(FileError nError, const char* lpszPathName, const std::string& strReason);
+
+// Reports an error in the framework's words (see above). Returns once the
+// user has dismissed the message box, or at once when none is shown.
+void ReportError(const std::string& strText);
+
+bool DialogsSuppressed() noexcept;
+
+}  // namespace platform

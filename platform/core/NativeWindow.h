@@ -1,0 +1,192 @@
+// The framework's view of the window system: what a native window does for
+// its window object, the extra roles of a frame's, a bar's and a dialog's
+// native window, and the guard that tells whether one still exists. A
+// backend (WindowBackend.h) makes them; the framework classes use nothing
+// else of the toolkit underneath.
+#pragma once
+
+#include "AfxTypes.h"
+#include "Resources.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CWnd;
+class CFrameWnd;
+
+namespace platform {
+class WindowGuard;
+}  // namespace platform
+
+// A drawing surface's device context, counted: the window holds one
+// reference, every client-area device-context object another. The backend
+// derives its surface's state from it.
+struct HDC__ {
+    virtual ~HDC__() = default;
+    int m_nRefs = 1;
+};
+
+// A native window, owned by the toolkit's side; m_pWnd is the window object
+// its messages go to, null once the two are apart.
+struct HWND__ {
+    explicit HWND__(CWnd* pWnd) noexcept : m_pWnd(pWnd) {}
+    // Lets go of the window object and tells every guard on this window.
+    virtual ~HWND__();
+    HWND__(const HWND__&) = delete;
+    HWND__& operator=(const HWND__&) = delete;
+
+    virtual void SetTitle(std::string_view title) = 0;
+    // Shows or hides the window; a top-level window shown is activated.
+    virtual void SetVisible(bool bShow) noexcept = 0;
+    // Not hidden (also while its top-level window is not shown yet).
+    virtual bool IsVisible() const noexcept = 0;
+    // Client size in device pixels.
+    virtual void ClientSize(int& cx, int& cy) const noexcept = 0;
+    virtual void RequestPaint(bool bErase) noexcept = 0;
+    // Paints now if a repaint is pending; true when it painted.
+    virtual bool PaintIfPending() noexcept = 0;
+    // UpdateWindow: a top-level window just shown is first waited for until
+    // it is on screen. Runs the event loop, so the window may be gone when
+    // this returns: false then, and nothing of it may be touched.
+    virtual bool PaintNow() noexcept { return PaintIfPending(), true; }
+    // What screen readers call the window.
+    virtual void SetAccessibleName(std::string_view) {}
+    // Makes the window's top-level window the active one.
+    virtual void Activate() noexcept {}
+
+    // A drawing surface's device context: a counted reference for a
+    // client-area device-context object (null without a surface, or when
+    // the window system refuses), and the uncounted one of a paint.
+    virtual HDC AcquireDC() noexcept { return nullptr; }
+    virtual HDC PaintDC() noexcept { return nullptr; }
+
+    // Destroys the native side (and whatever wraps it), now or once control
+    // is back in the event loop.
+    virtual void Destroy() noexcept { delete this; }
+
+    // Delivers one message to the window's object; 0 when it is gone.
+    LRESULT Send(UINT nMessage, WPARAM wParam, LPARAM lParam);
+    // The native window is going away: the object is told and let go.
+    void Detach() noexcept;
+
+    CWnd* m_pWnd;
+
+private:
+    friend class platform::WindowGuard;
+    platform::WindowGuard* m_pGuards = nullptr;
+};
+
+namespace platform {
+
+// Drops one reference taken by AcquireDC.
+void ReleaseDC(HDC hDC) noexcept;
+
+// Whether a window handle still stands for a live window after a call that
+// may have run the event loop (a wait, a modal loop, posted-event delivery):
+// whatever was queued may have destroyed the window meanwhile, and its
+// deferred deletion may have freed it. Take the guard before such a call
+// and ask it afterwards, never the handle itself.
+class WindowGuard {
+public:
+    explicit WindowGuard(HWND hWnd) noexcept;
+    ~WindowGuard();
+    WindowGuard(const WindowGuard&) = delete;
+    WindowGuard& operator=(const WindowGuard&) = delete;
+
+    // The handle while its native window exists and still belongs to its
+    // window object; null once DestroyWindow ran or the window was freed.
+    HWND Get() const noexcept { return m_hWnd != nullptr && m_hWnd->m_pWnd != nullptr ? m_hWnd : nullptr; }
+    explicit operator bool() const noexcept { return Get() != nullptr; }
+
+private:
+    friend struct ::HWND__;
+    HWND m_hWnd;
+    WindowGuard* m_pNext = nullptr;
+    WindowGuard* m_pPrevious = nullptr;
+};
+
+// The native main window of a frame: menu, accelerators, icon, the client
+// window in the middle and the bars around it.
+class FrameWindowHost : public HWND__ {
+public:
+    using HWND__::HWND__;
+
+    // The size the window first opens at, where it fits the screen.
+    virtual void SetFirstSize(int cx, int cy) = 0;
+    // Builds the menu bar from the menu's item list; before a pop-up opens
+    // its items show what their commands' routes say.
+    virtual void InstallMenu(const MenuResource& menu) = 0;
+    // One window-wide shortcut per entry, running its command only while
+    // the command's route enables it.
+    virtual void InstallAccelerators(const AccelResource& accelerators) = 0;
+    // Icon nIDResource of the resource module as the window's icon; none
+    // when the module has no usable icon of that number.
+    virtual void SetIcon(UINT nIDResource) = 0;
+    virtual void SetClientWindow(HWND hClient) = 0;
+    // Docks a bar on side dwSide (one CBRS_ALIGN_* bit) and lets the user
+    // move it to the sides in dwAllowed only. Bars that do not dock (a
+    // status bar) stay where they are.
+    virtual void DockBar(HWND hBar, DWORD dwSide, DWORD dwAllowed) = 0;
+    // The name of the (first) menu item for command nID, "" when none.
+    virtual std::string MenuItemName(UINT nID) const = 0;
+    // Brings the command states of menu, bars and shortcuts up to date once
+    // the frame is idle; requests before that coalesce.
+    virtual void RequestIdleUpdate() = 0;
+};
+
+// The native window of a toolbar.
+class ToolBarHost : public HWND__ {
+public:
+    using HWND__::HWND__;
+
+    // One button per non-zero id, each with the next cx × cy image of
+    // bitmap nIDBitmap, a separator per 0. bTips: tool tips; bFlyBy:
+    // prompts in the frame's message pane while the pointer rests on a
+    // button. False (and the bar unchanged) when the bitmap is missing or
+    // holds fewer images than there are buttons.
+    virtual bool SetButtons(const std::vector<UINT>& ids, UINT nIDBitmap, int cx, int cy, bool bTips, bool bFlyBy) = 0;
+    // Items, separators included.
+    virtual int ItemCount() const noexcept = 0;
+    // Command of item nIndex; 0 for a separator or out of range.
+    virtual UINT ItemID(int nIndex) const noexcept = 0;
+    virtual void EnableItem(int nIndex, bool bEnabled) noexcept = 0;
+};
+
+// The native window of a status bar: panes in order, each with its id.
+class StatusBarHost : public HWND__ {
+public:
+    using HWND__::HWND__;
+
+    // ID_SEPARATOR panes stretch; the lock indicators show their strings
+    // while their lock is on; any other pane is as its text says.
+    virtual void SetPanes(const std::vector<UINT>& ids) = 0;
+    virtual int PaneCount() const noexcept = 0;
+    virtual UINT PaneID(int nIndex) const noexcept = 0;
+    virtual void SetPaneText(int nIndex, std::string_view text) = 0;
+    virtual std::string PaneText(int nIndex) const = 0;
+};
+
+// Horizontal and vertical base units, in pixels, of a dialog font: the
+// average width of the Latin letters and the character height.
+struct DialogBaseUnits {
+    int cx;
+    int cy;
+};
+
+// Dialog units to pixels, rounded to nearest: x · cx / 4 and y · cy / 8.
+RECT MapDialogUnits(const DialogBaseUnits& units, int x, int y, int cx, int cy) noexcept;
+
+// The native window of a modal dialog built from its template.
+class DialogHost : public HWND__ {
+public:
+    using HWND__::HWND__;
+
+    // Runs the modal loop; the value EndModal gave. The loop handles
+    // whatever comes, so the window may be gone when this returns.
+    virtual int RunModal() = 0;
+    virtual void EndModal(int nResult) = 0;
+    virtual DialogBaseUnits BaseUnits() const noexcept = 0;
+};
+
+}  // namespace platform

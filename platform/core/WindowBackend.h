@@ -1,0 +1,82 @@
+// The toolkit under the framework, as the framework needs it: it makes the
+// native windows (NativeWindow.h), runs the message loop and offers the
+// per-user settings store, the file dialogs and message boxes. One backend
+// is installed for a run (the toolkit's, made at start-up; a fake one in
+// display-free tests).
+#pragma once
+
+#include "AfxTypes.h"
+#include "NativeWindow.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct DialogTemplate;
+
+namespace platform {
+
+using ProfileEntries = std::vector<std::pair<std::string, std::string>>;
+
+// The per-user settings: sections of named text entries. Every write goes
+// to the store at once.
+class ProfileStore {
+public:
+    virtual ~ProfileStore() = default;
+
+    // The entry's text as written, or nothing when it is not stored.
+    virtual std::optional<std::string> Value(const char* lpszSection, const char* lpszEntry) const = 0;
+    // Stores one entry (lpszValue null removes it).
+    virtual bool WriteValue(const char* lpszSection, const char* lpszEntry, const char* lpszValue) = 0;
+    // Replaces a whole section by what merge makes of the section as stored
+    // now (another instance may have written it meanwhile). False when the
+    // store cannot be used or written.
+    virtual bool UpdateSection(const char* lpszSection,
+                               const std::function<ProfileEntries(const ProfileEntries&)>& merge) = 0;
+};
+
+enum class FileDialogKind { Open, SaveAs };
+
+class WindowBackend {
+public:
+    virtual ~WindowBackend() = default;
+
+    // Native windows for pWnd. A view's is an OpenGL surface: in hParent's
+    // client area, or top level (cx × cy device pixels when given) without
+    // a parent; its title is the class name, by which tools find it.
+    virtual HWND CreateViewWindow(CWnd* pWnd, HWND hParent, const char* lpszClassName, int cx, int cy) = 0;
+    virtual FrameWindowHost* CreateFrameWindow(CWnd* pWnd) = 0;
+    // A bar in frame: dwStyle's WS_VISIBLE, CBRS_ALIGN_* (the first side),
+    // CBRS_GRIPPER; dwCtrlStyle's TBSTYLE_FLAT. Screen readers know a bar
+    // by the name of the View menu item that shows and hides it, which
+    // carries the bar's id as its command.
+    virtual ToolBarHost* CreateToolBar(CWnd* pWnd, FrameWindowHost& frame, UINT nID, DWORD dwCtrlStyle,
+                                       DWORD dwStyle) = 0;
+    virtual StatusBarHost* CreateStatusBar(CWnd* pWnd, FrameWindowHost& frame, UINT nID, DWORD dwStyle) = 0;
+    // A dialog owned by hOwner's top-level window (none: unowned).
+    virtual DialogHost* CreateDialogWindow(CWnd* pWnd, const DialogTemplate& dlgTemplate, HWND hOwner) = 0;
+
+    // Runs the message loop until QuitMessageLoop; its exit code.
+    virtual int RunMessageLoop() = 0;
+    virtual void QuitMessageLoop(int nExitCode) noexcept = 0;
+
+    // The settings store under the key and the application's name.
+    virtual std::unique_ptr<ProfileStore> OpenProfileStore(const char* lpszKey, const char* lpszAppName) = 0;
+
+    // False where nobody could see or answer a dialog (no real screen).
+    virtual bool CanShowDialogs() const noexcept = 0;
+    // A file dialog owned by hOwner; the chosen path, empty when cancelled.
+    virtual std::string PromptFileName(FileDialogKind nKind, const std::string& strProposal, HWND hOwner) = 0;
+    // A warning box with an OK button, owned by hOwner.
+    virtual void ShowMessageBox(const std::string& strTitle, const std::string& strText, HWND hOwner) = 0;
+};
+
+// The installed backend; null before start-up installs one.
+WindowBackend* GetBackend() noexcept;
+// Installs pBackend (not owned; null uninstalls it).
+void SetBackend(WindowBackend* pBackend) noexcept;
+
+}  // namespace platform

@@ -1,0 +1,253 @@
+#include "QtBackend.h"
+
+#include "AfxRes.h"
+#include "CCommandLineInfo.h"
+#include "CWinApp.h"
+#include "CWnd.h"
+#include "DialogWindow.h"
+#include "DriverWarmUp.h"
+#include "ExitSignals.h"
+#include "FrameWindow.h"
+#include "SettingsStore.h"
+#include "StartupProbe.h"
+#include "StatusBarWindow.h"
+#include "ToolBarWindow.h"
+#include "ToolkitEnd.h"
+#include "ToolkitStart.h"
+#include "UiFont.h"
+#include "ViewWindow.h"
+#include "WinUser.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSurfaceFormat>
+#include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace platform {
+
+namespace {
+
+// Dialogs are owned by their owner's window while it is on screen.
+QWidget* DialogOwner(HWND hOwner) noexcept {
+    QWidget* pWidget = WidgetOf(hOwner);
+    return pWidget && pWidget->isVisible() ? pWidget : nullptr;
+}
+
+}  // namespace
+
+HWND QtBackend::CreateViewWindow(CWnd* pWnd, HWND hParent, const char* lpszClassName, int cx, int cy) {
+    auto* pWindow = new ViewWindow(pWnd);
+    // The class name lets tools (and end-to-end tests) find the view's native window.
+    pWindow->setTitle(QString::fromUtf8(lpszClassName ? lpszClassName : ""));
+    if (QWidget* pParent = WidgetOf(hParent)) {
+        pWindow->Embed(pParent);
+    } else if (cx > 0 && cy > 0) {
+        const qreal dpr = pWindow->devicePixelRatio();
+        pWindow->resize(qRound(cx / dpr), qRound(cy / dpr));
+    }
+    return pWindow;
+}
+
+FrameWindowHost* QtBackend::CreateFrameWindow(CWnd* pWnd) { return new FrameWindow(pWnd); }
+
+ToolBarHost* QtBackend::CreateToolBar(CWnd* pWnd, FrameWindowHost& frame, UINT nID, DWORD dwCtrlStyle, DWORD dwStyle) {
+    auto* pFrame = dynamic_cast<FrameWindow*>(&frame);
+    return pFrame ? new ToolBarWindow(pWnd, *pFrame, nID, dwCtrlStyle, dwStyle) : nullptr;
+}
+
+StatusBarHost* QtBackend::CreateStatusBar(CWnd* pWnd, FrameWindowHost& frame, UINT nID, DWORD dwStyle) {
+    auto* pFrame = dynamic_cast<FrameWindow*>(&frame);
+    return pFrame ? new StatusBarWindow(pWnd, *pFrame, nID, dwStyle) : nullptr;
+}
+
+DialogHost* QtBackend::CreateDialogWindow(CWnd* pWnd, const DialogTemplate& dlgTemplate, HWND hOwner) {
+    QWidget* pOwner = WidgetOf(hOwner);
+    return new DialogWindow(pWnd, dlgTemplate, pOwner ? pOwner->window() : nullptr);
+}
+
+int QtBackend::RunMessageLoop() { return QApplication::exec(); }
+
+void QtBackend::QuitMessageLoop(int nExitCode) noexcept {
+    // exit(), not quit(): quit() asks every window to close first, which
+    // would re-enter a frame's destruction through WM_CLOSE.
+    QCoreApplication::exit(nExitCode);
+}
+
+std::unique_ptr<ProfileStore> QtBackend::OpenProfileStore(const char* lpszKey, const char* lpszAppName) {
+    return std::make_unique<SettingsStore>(lpszKey, lpszAppName);
+}
+
+bool QtBackend::CanShowDialogs() const noexcept {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;
+    const QString platformName = QGuiApplication::platformName();
+    return platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
+}
+
+std::string QtBackend::PromptFileName(FileDialogKind nKind, const std::string& strProposal, HWND hOwner) {
+    const bool bOpen = nKind == FileDialogKind::Open;
+    // On the heap and guarded: the owner may close while the dialog runs,
+    // and it deletes its children with it.
+    const QPointer<QFileDialog> dialog(
+        new QFileDialog(DialogOwner(hOwner), QString::fromUtf8(bOpen ? "開く" : "名前を付けて保存")));
+    dialog->setAcceptMode(bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog->setFileMode(bOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!strProposal.empty()) dialog->selectFile(QFile::decodeName(strProposal.c_str()));
+    const int nResult = dialog->exec();
+    if (dialog.isNull()) return {};
+    std::string strPath;
+    if (nResult == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        strPath = QFile::encodeName(dialog->selectedFiles().constFirst()).toStdString();
+    }
+    delete dialog.data();
+    return strPath;
+}
+
+void QtBackend::ShowMessageBox(const std::string& strTitle, const std::string& strText, HWND hOwner) {
+    // On the heap and guarded, as the file dialog.
+    const QPointer<QMessageBox> box(new QMessageBox(QMessageBox::Warning, QString::fromStdString(strTitle),
+                                                    QFile::decodeName(strText.c_str()), QMessageBox::Ok,
+                                                    DialogOwner(hOwner)));
+    box->exec();
+    delete box.data();
+}
+
+}  // namespace platform
+
+namespace {
+
+// Never among the static destructors: when the toolkit ends the process
+// itself (exit() once the display has gone), the process must end with
+// them as they are; torn down that late, they crash.
+std::unique_ptr<QApplication>& g_pQtApp = *new std::unique_ptr<QApplication>;
+std::unique_ptr<QTranslator>& g_pTranslator = *new std::unique_ptr<QTranslator>;
+std::unique_ptr<platform::QtBackend>& g_pBackend = *new std::unique_ptr<platform::QtBackend>;
+
+// Qt's own dialogs speak Japanese whatever the environment's locale says;
+// the user interface is Japanese throughout.
+void SetUpLanguage(QApplication& app) {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    auto pTranslator = std::make_unique<QTranslator>();
+    if (pTranslator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(pTranslator.get());
+        g_pTranslator = std::move(pTranslator);
+    }
+    platform::SetUpUiFont(app);
+}
+
+bool StartForMain(int argc, char** argv) {
+    platform::CatchExitSignals();
+    return AfxWinInit(argc, argv);
+}
+
+void WatchForMain(std::function<void()> onSignal) {
+    platform::WatchExitSignals([onSignal = std::move(onSignal)](int) { onSignal(); });
+}
+
+}  // namespace
+
+bool AfxWinInit(int argc, char** argv) {
+    if (QCoreApplication::instance() != nullptr) return true;
+    // Fixed before the toolkit's application exists, so every surface and
+    // context is desktop OpenGL with the legacy pipeline; without it Qt may
+    // pick OpenGL ES on EGL platforms.
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    format.setRedBufferSize(8);
+    format.setGreenBufferSize(8);
+    format.setBlueBufferSize(8);
+    format.setDepthBufferSize(24);
+    QSurfaceFormat::setDefaultFormat(format);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false);
+    // The toolkit gets its own switches only (ToolkitStart.h).
+    platform::SetProcessArguments(argc, argv);
+    CCommandLineInfo cmdInfo;
+    cmdInfo.ParseArguments(argc, argv);
+    g_pQtApp = platform::StartToolkit(argc > 0 ? argv[0] : nullptr, cmdInfo.m_toolkitArguments);
+    // Named after the installed desktop entry (the build defines the id),
+    // so that shells find its name and icon for the windows: the Wayland
+    // app id and the X11 hints.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KESTROVA_APP_ID));
+    // The OpenGL driver loads while the fonts, the frame and its bars are made.
+    platform::BeginDriverWarmUp();
+    SetUpLanguage(*g_pQtApp);
+    g_pBackend = std::make_unique<platform::QtBackend>();
+    platform::SetBackend(g_pBackend.get());
+    return true;
+}
+
+int AfxWinMain(int argc, char** argv) { return platform::RunFramework(argc, argv, {&StartForMain, &WatchForMain, &AfxWinTerm}); }
+
+void AfxWinTerm() {
+    // The toolkit goes while the process is still whole, not among the
+    // static destructors, whose order it cannot rely on; the windows whose
+    // deletion was deferred go first, then what the backend holds.
+    platform::FinishDriverWarmUp();
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform::SetBackend(nullptr);
+    g_pBackend.reset();
+    g_pTranslator.reset();
+    platform::SettleToolkitReaders();
+    g_pQtApp.reset();
+}
+
+namespace platform {
+
+void NoteFrameSwapped() noexcept {
+    static bool s_bSeen = false;
+    if (s_bSeen) return;
+    s_bSeen = true;
+    const char* pszMode = std::getenv("KESTROVA_FIRST_FRAME");
+    if (pszMode == nullptr || *pszMode == '\0') return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::printf("first-frame %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fflush(stdout);
+    if (std::strcmp(pszMode, "close") == 0) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [] {
+                CWinApp* pApp = AfxGetApp();
+                if (pApp != nullptr && pApp->m_pMainWnd != nullptr) pApp->m_pMainWnd->SendMessage(WM_CLOSE);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+namespace testing {
+
+void PumpEvents() noexcept {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool WaitUntilExposed(HWND hWnd, int nTimeoutMs) noexcept {
+    const WindowGuard window(hWnd);
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (!window) return false;
+        QWindow* pWindow = NativeWindowOf(hWnd);
+        if (pWindow == nullptr && WidgetOf(hWnd) != nullptr) pWindow = WidgetOf(hWnd)->windowHandle();
+        if (pWindow != nullptr && IsOnScreen(pWindow)) {
+            PumpEvents();
+            return static_cast<bool>(window);
+        }
+        if (timer.elapsed() > nTimeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+}
+
+}  // namespace testing
+}  // namespace platform

@@ -1,0 +1,35 @@
+// Internal: the toolkit's backend: the native windows of this folder, the
+// toolkit's message loop, the settings file, its file dialogs and message
+// boxes. AfxWinInit makes and installs it; AfxWinTerm removes it before the
+// toolkit goes, and with it the decoded resource images.
+#pragma once
+
+#include "ResourceImages.h"
+#include "WindowBackend.h"
+
+namespace platform {
+
+class QtBackend final : public WindowBackend {
+public:
+    HWND CreateViewWindow(CWnd* pWnd, HWND hParent, const char* lpszClassName, int cx, int cy) override;
+    FrameWindowHost* CreateFrameWindow(CWnd* pWnd) override;
+    ToolBarHost* CreateToolBar(CWnd* pWnd, FrameWindowHost& frame, UINT nID, DWORD dwCtrlStyle, DWORD dwStyle) override;
+    StatusBarHost* CreateStatusBar(CWnd* pWnd, FrameWindowHost& frame, UINT nID, DWORD dwStyle) override;
+    DialogHost* CreateDialogWindow(CWnd* pWnd, const DialogTemplate& dlgTemplate, HWND hOwner) override;
+
+    int RunMessageLoop() override;
+    void QuitMessageLoop(int nExitCode) noexcept override;
+
+    std::unique_ptr<ProfileStore> OpenProfileStore(const char* lpszKey, const char* lpszAppName) override;
+
+    // Not without a widget application, nor on the platforms that have no
+    // real screen ("offscreen", "minimal").
+    bool CanShowDialogs() const noexcept override;
+    std::string PromptFileName(FileDialogKind nKind, const std::string& strProposal, HWND hOwner) override;
+    void ShowMessageBox(const std::string& strTitle, const std::string& strText, HWND hOwner) override;
+
+private:
+    ResourceImageCache m_images;
+};
+
+}  // namespace platform

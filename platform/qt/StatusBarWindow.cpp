@@ -1,0 +1,115 @@
+#include "StatusBarWindow.h"
+
+#include "AfxRes.h"
+#include "FrameWindow.h"
+#include "KeyboardLocks.h"
+#include "Resources.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QSizeGrip>
+
+namespace platform {
+
+StatusBarWindow::StatusBarWindow(CWnd* pWnd, FrameWindow& frame, UINT nID, DWORD dwStyle)
+    : WidgetWindow(pWnd, &frame) {
+    // Named before the toolkit first describes it to screen readers.
+    if (const std::string strName = frame.MenuItemName(nID); !strName.empty()) SetAccessibleName(strName);
+    setObjectName(QStringLiteral("StatusBar%1").arg(nID));
+    frame.setStatusBar(this);
+    setVisible((dwStyle & WS_VISIBLE) != 0);
+    // Lock keys change state on key presses, in this window or (while it
+    // was inactive) in others; key events and activation are when to look.
+    qApp->installEventFilter(this);
+    // And whenever the window system reports a change apart from any key.
+    AddKeyboardLocksListener(&StatusBarWindow::OnLocksChanged, this);
+}
+
+StatusBarWindow::~StatusBarWindow() {
+    RemoveKeyboardLocksListener(&StatusBarWindow::OnLocksChanged, this);
+}
+
+void StatusBarWindow::OnLocksChanged(void* pContext) {
+    auto* pThis = static_cast<StatusBarWindow*>(pContext);
+    if (!pThis->m_panes.empty()) pThis->UpdateIndicators();
+}
+
+void StatusBarWindow::SetPanes(const std::vector<UINT>& ids) {
+    for (const Pane& pane : m_panes) {
+        removeWidget(pane.pLabel);
+        delete pane.pLabel;
+    }
+    m_panes.clear();
+    for (UINT nID : ids) {
+        auto* pLabel = new QLabel(this);
+        pLabel->setFrameShape(QFrame::Panel);
+        pLabel->setFrameShadow(QFrame::Sunken);
+        pLabel->setTextFormat(Qt::PlainText);
+        if (nID == ID_SEPARATOR) {
+            pLabel->setMinimumWidth(1);
+            addWidget(pLabel, 1);
+        } else {
+            // As wide as the text it shows when on, so that switching a
+            // lock never moves the other panes.
+            const QString text = QString::fromUtf8(AfxLoadString(nID));
+            const int nWidth = pLabel->fontMetrics().horizontalAdvance(text) + 2 * pLabel->frameWidth() + 8;
+            pLabel->setFixedWidth(nWidth);
+            pLabel->setAlignment(Qt::AlignCenter);
+            // Named by what it shows while on; whether it is on, the
+            // description says (a blank pane has no text to read).
+            pLabel->setAccessibleName(text);
+            addPermanentWidget(pLabel);
+        }
+        m_panes.push_back({nID, pLabel});
+    }
+    // The grip does what the window menu's Size command does.
+    if (auto* pGrip = findChild<QSizeGrip*>(); pGrip != nullptr && !AfxLoadString(AFX_IDS_SCSIZE).empty())
+        pGrip->setAccessibleName(QString::fromUtf8(AfxLoadString(AFX_IDS_SCSIZE)));
+    UpdateIndicators();
+}
+
+UINT StatusBarWindow::PaneID(int nIndex) const noexcept {
+    return nIndex >= 0 && nIndex < PaneCount() ? m_panes[static_cast<std::size_t>(nIndex)].nID : 0;
+}
+
+void StatusBarWindow::SetPaneText(int nIndex, std::string_view text) {
+    if (nIndex >= 0 && nIndex < PaneCount()) m_panes[static_cast<std::size_t>(nIndex)].pLabel->setText(ToQString(text));
+}
+
+std::string StatusBarWindow::PaneText(int nIndex) const {
+    return nIndex >= 0 && nIndex < PaneCount() ? m_panes[static_cast<std::size_t>(nIndex)].pLabel->text().toStdString()
+                                               : std::string();
+}
+
+void StatusBarWindow::UpdateIndicators() {
+    const KeyboardLocks locks = ReadKeyboardLocks();
+    for (const Pane& pane : m_panes) {
+        bool bOn = false;
+        if (pane.nID == ID_INDICATOR_CAPS) bOn = locks.bCaps;
+        else if (pane.nID == ID_INDICATOR_NUM) bOn = locks.bNum;
+        else if (pane.nID == ID_INDICATOR_SCRL) bOn = locks.bScroll;
+        else continue;
+        pane.pLabel->setText(bOn ? QString::fromUtf8(AfxLoadString(pane.nID)) : QString());
+        const QString state = bOn ? QStringLiteral("オン") : QStringLiteral("オフ");
+        if (pane.pLabel->accessibleDescription() != state) pane.pLabel->setAccessibleDescription(state);
+    }
+}
+
+bool StatusBarWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    switch (pEvent->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ApplicationActivate:
+    case QEvent::WindowActivate:
+    case QEvent::FocusIn:
+        if (!m_panes.empty()) UpdateIndicators();
+        break;
+    default:
+        break;
+    }
+    return QStatusBar::eventFilter(pWatched, pEvent);
+}
+
+}  // namespace platform

@@ -1,0 +1,171 @@
+#include "WinGL.h"
+
+#include "DriverWarmUp.h"
+#include "SelectionWarmUp.h"
+#include "StartupProbe.h"
+#include "ViewWindow.h"
+
+#include <EGL/egl.h>
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+#include <memory>
+#include <type_traits>
+
+struct HGLRC__ {
+    QOpenGLContext context;
+    // Set where frames are presented with EGL directly (SwapBuffers); looked
+    // up through the context, so that no X11 start-up loads EGL for them.
+    struct {
+        decltype(&eglGetCurrentDisplay) getCurrentDisplay = nullptr;
+        decltype(&eglGetCurrentSurface) getCurrentSurface = nullptr;
+        decltype(&eglSwapInterval) swapInterval = nullptr;
+        decltype(&eglSwapBuffers) swapBuffers = nullptr;
+    } egl;
+};
+
+namespace {
+
+// The context last made current through wglMakeCurrent, while it is.
+HGLRC g_pCurrent = nullptr;
+platform::testing::PresentObserver g_pPresentObserver = nullptr;
+
+// The surface offers two formats: 1 double-buffered, 2 single-buffered,
+// both RGBA with the deepest depth buffer the driver gives (24 or 32 bits).
+constexpr int kDoubleBuffered = 1;
+constexpr int kSingleBuffered = 2;
+
+bool Usable(const PIXELFORMATDESCRIPTOR* ppfd) noexcept {
+    return ppfd != nullptr && (ppfd->dwFlags & PFD_DRAW_TO_WINDOW) && (ppfd->dwFlags & PFD_SUPPORT_OPENGL) &&
+           ppfd->iPixelType == PFD_TYPE_RGBA;
+}
+
+QSurfaceFormat FormatFor(int iPixelFormat, const PIXELFORMATDESCRIPTOR& pfd) {
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setSwapBehavior(iPixelFormat == kDoubleBuffered ? QSurfaceFormat::DoubleBuffer
+                                                           : QSurfaceFormat::SingleBuffer);
+    const int nColour = pfd.cColorBits >= 24 || pfd.cColorBits == 0 ? 8 : 5;
+    format.setRedBufferSize(nColour);
+    format.setGreenBufferSize(nColour);
+    format.setBlueBufferSize(nColour);
+    format.setAlphaBufferSize(pfd.cAlphaBits ? 8 : -1);
+    // Drivers rarely offer 32 depth bits on a window; 24 is the closest.
+    format.setDepthBufferSize(pfd.cDepthBits > 24 ? 24 : pfd.cDepthBits);
+    format.setStencilBufferSize(pfd.cStencilBits ? 8 : -1);
+    return format;
+}
+
+}  // namespace
+
+int ChoosePixelFormat(HDC hDC, const PIXELFORMATDESCRIPTOR* ppfd) noexcept {
+    platform::SurfaceDC* pDC = platform::SurfaceOf(hDC);
+    if (platform::ShouldFail(platform::testing::Fault::ChoosePixelFormat)) return 0;
+    if (pDC == nullptr || pDC->m_pSurface == nullptr || !Usable(ppfd)) return 0;
+    return (ppfd->dwFlags & PFD_DOUBLEBUFFER) ? kDoubleBuffered : kSingleBuffered;
+}
+
+BOOL SetPixelFormat(HDC hDC, int iPixelFormat, const PIXELFORMATDESCRIPTOR* ppfd) noexcept {
+    platform::SurfaceDC* pDC = platform::SurfaceOf(hDC);
+    if (platform::ShouldFail(platform::testing::Fault::SetPixelFormat)) return FALSE;
+    if (pDC == nullptr || pDC->m_pSurface == nullptr || ppfd == nullptr) return FALSE;
+    if (iPixelFormat != kDoubleBuffered && iPixelFormat != kSingleBuffered) return FALSE;
+    // As on the window system this models, a surface's format is set once.
+    if (pDC->m_nPixelFormat != 0) return pDC->m_nPixelFormat == iPixelFormat ? TRUE : FALSE;
+    // A native window that exists already has the application's default
+    // format, which is the descriptor's double-buffered RGBA with depth.
+    QWindow* pSurface = pDC->m_pSurface;
+    if (pSurface->handle() == nullptr) pSurface->setFormat(FormatFor(iPixelFormat, *ppfd));
+    pDC->m_nPixelFormat = iPixelFormat;
+    return TRUE;
+}
+
+BOOL SwapBuffers(HDC hDC) noexcept {
+    platform::SurfaceDC* pDC = platform::SurfaceOf(hDC);
+    if (pDC == nullptr || pDC->m_pSurface == nullptr) return FALSE;
+    QOpenGLContext* pContext = QOpenGLContext::currentContext();
+    if (pContext == nullptr || pContext->surface() != pDC->m_pSurface || !platform::IsOnScreen(pDC->m_pSurface))
+        return FALSE;
+    platform::LogEvent(platform::testing::Event::SwapBuffers);
+    if (g_pPresentObserver != nullptr) g_pPresentObserver(hDC);
+    if (g_pCurrent != nullptr && &g_pCurrent->context == pContext && g_pCurrent->egl.swapBuffers != nullptr &&
+        pDC->m_pSurface->frameMargins().isNull()) {
+        // On Wayland the toolkit's swap first waits for the compositor's
+        // frame callback of the previous frame (up to 100 ms, and for a
+        // subsurface that is not shown yet in vain) and allocates to re-arm
+        // it. Frames here come only on demand, so there is nothing to
+        // throttle: the buffer goes to the compositor at once. An undecorated
+        // window's default framebuffer is the EGL surface itself, so this is
+        // the whole of the toolkit's swap.
+        const auto& egl = g_pCurrent->egl;
+        const EGLDisplay display = egl.getCurrentDisplay();
+        egl.swapInterval(display, 0);
+        egl.swapBuffers(display, egl.getCurrentSurface(EGL_DRAW));
+    } else {
+        pContext->swapBuffers(pDC->m_pSurface);
+    }
+    platform::NoteFrameSwapped();
+    platform::NoteFrameShown(pContext, pDC->m_pSurface);
+    return TRUE;
+}
+
+void platform::testing::ObservePresents(PresentObserver pObserver) noexcept { g_pPresentObserver = pObserver; }
+
+HGLRC wglCreateContext(HDC hDC) noexcept {
+    platform::SurfaceDC* pDC = platform::SurfaceOf(hDC);
+    if (platform::ShouldFail(platform::testing::Fault::CreateContext)) return nullptr;
+    if (pDC == nullptr || pDC->m_pSurface == nullptr || pDC->m_nPixelFormat == 0) return nullptr;
+    platform::FinishDriverWarmUp();
+    auto pRC = std::unique_ptr<HGLRC__>(new (std::nothrow) HGLRC__);
+    if (!pRC) return nullptr;
+    QSurfaceFormat format = pDC->m_pSurface->format();
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    pRC->context.setFormat(format);
+    if (!pRC->context.create() || pRC->context.isOpenGLES()) return nullptr;
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+        pRC->context.nativeInterface<QNativeInterface::QEGLContext>() != nullptr) {
+        auto& egl = pRC->egl;
+        auto resolve = [&pRC](const char* pszName, auto& entry) {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(pRC->context.getProcAddress(pszName));
+        };
+        resolve("eglGetCurrentDisplay", egl.getCurrentDisplay);
+        resolve("eglGetCurrentSurface", egl.getCurrentSurface);
+        resolve("eglSwapInterval", egl.swapInterval);
+        resolve("eglSwapBuffers", egl.swapBuffers);
+        // All or none: without one of them the toolkit's own swap is used.
+        if (!egl.getCurrentDisplay || !egl.getCurrentSurface || !egl.swapInterval) egl.swapBuffers = nullptr;
+    }
+    platform::LogEvent(platform::testing::Event::CreateContext);
+    return pRC.release();
+}
+
+BOOL wglMakeCurrent(HDC hDC, HGLRC hGLRC) noexcept {
+    platform::SurfaceDC* pDC = platform::SurfaceOf(hDC);
+    if (hGLRC == nullptr) {
+        if (QOpenGLContext* pCurrent = QOpenGLContext::currentContext()) pCurrent->doneCurrent();
+        g_pCurrent = nullptr;
+        return TRUE;
+    }
+    if (platform::ShouldFail(platform::testing::Fault::MakeCurrent)) return FALSE;
+    if (pDC == nullptr || pDC->m_pSurface == nullptr) return FALSE;
+    if (pDC->m_pSurface->handle() == nullptr) {
+        platform::FinishDriverWarmUp();
+        pDC->m_pSurface->create();
+    }
+    platform::LogEvent(platform::testing::Event::MakeCurrent);
+    if (!hGLRC->context.makeCurrent(pDC->m_pSurface)) return FALSE;
+    g_pCurrent = hGLRC;
+    return TRUE;
+}
+
+BOOL wglDeleteContext(HGLRC hGLRC) noexcept {
+    if (hGLRC == nullptr) return FALSE;
+    platform::LogEvent(platform::testing::Event::DeleteContext);
+    platform::ForgetContext(&hGLRC->context);
+    if (g_pCurrent == hGLRC) g_pCurrent = nullptr;
+    // Deleting the current context leaves none current; its display lists go with it.
+    delete hGLRC;
+    return TRUE;
+}

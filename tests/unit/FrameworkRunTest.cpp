@@ -1,0 +1,236 @@
+// The framework's main routine over a toolkit that is a fake backend: what
+// the command line decides before any toolkit starts, and the order in
+// which a run ends (settings written, then the main window with its view,
+// then the document with its template, and only then the toolkit).
+#include "FakeBackend.h"
+
+#include <AfxRes.h>
+#include <CCommandLineInfo.h>
+#include <CDocument.h>
+#include <CRecentFileList.h>
+#include <CFrameWnd.h>
+#include <CSingleDocTemplate.h>
+#include <CView.h>
+#include <CWinApp.h>
+#include <TempDir.h>
+#include <WinUser.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What happened, in order, across the run.
+std::vector<std::string> g_log;
+bool g_bToolkitStarts = true;
+std::function<void()> g_onExitSignal;
+std::unique_ptr<fake::Backend> g_pBackend;
+// Runs inside the message loop, or inside InitInstance before the loop.
+std::function<void()> g_duringLoop;
+std::function<void()> g_duringInit;
+
+class CLoggedDoc : public CDocument {
+public:
+    static const CRuntimeClass s_runtimeClass;
+    ~CLoggedDoc() override { g_log.push_back("document destroyed"); }
+    const CRuntimeClass* GetRuntimeClass() const noexcept override { return &s_runtimeClass; }
+};
+constinit const CRuntimeClass CLoggedDoc::s_runtimeClass{"CLoggedDoc", &CDocument::s_runtimeClass,
+                                                          &AfxCreateObject<CLoggedDoc>};
+
+class CLoggedFrame : public CFrameWnd {
+public:
+    static const CRuntimeClass s_runtimeClass;
+    ~CLoggedFrame() override { g_log.push_back("frame destroyed"); }
+    const CRuntimeClass* GetRuntimeClass() const noexcept override { return &s_runtimeClass; }
+};
+constinit const CRuntimeClass CLoggedFrame::s_runtimeClass{"CLoggedFrame", &CFrameWnd::s_runtimeClass,
+                                                            &AfxCreateObject<CLoggedFrame>};
+
+class CLoggedView : public CView {
+public:
+    static const CRuntimeClass s_runtimeClass;
+    ~CLoggedView() override { g_log.push_back("view destroyed"); }
+    const CRuntimeClass* GetRuntimeClass() const noexcept override { return &s_runtimeClass; }
+    void OnDraw(CDC*) override {}
+};
+constinit const CRuntimeClass CLoggedView::s_runtimeClass{"CLoggedView", &CView::s_runtimeClass,
+                                                           &AfxCreateObject<CLoggedView>};
+
+class CLoggedTemplate : public CSingleDocTemplate {
+public:
+    CLoggedTemplate() noexcept
+        : CSingleDocTemplate(128, &CLoggedDoc::s_runtimeClass, &CLoggedFrame::s_runtimeClass,
+                             &CLoggedView::s_runtimeClass) {}
+    // Logged as its deletion begins, before the base deletes the document.
+    ~CLoggedTemplate() override { g_log.push_back("template deleted"); }
+};
+
+class CRunApp : public CWinApp {
+public:
+    CRunApp() noexcept : CWinApp("FrameworkRunTest") {}
+
+    BOOL InitInstance() override {
+        g_log.push_back("InitInstance");
+        SetRegistryKey("FrameworkRunTest");
+        LoadStdProfileSettings();
+        AddDocTemplate(new CLoggedTemplate);
+        CCommandLineInfo cmdInfo;
+        ParseCommandLine(cmdInfo);
+        if (!ProcessShellCommand(cmdInfo)) return FALSE;
+        if (g_duringInit) g_duringInit();
+        return TRUE;
+    }
+    int ExitInstance() override {
+        g_log.push_back(m_pMainWnd != nullptr ? "ExitInstance, main window there" : "ExitInstance");
+        return CWinApp::ExitInstance();
+    }
+};
+
+bool StartToolkit(int, char**) {
+    g_log.push_back("toolkit started");
+    if (!g_bToolkitStarts) return false;
+    g_pBackend = std::make_unique<fake::Backend>();
+    g_pBackend->m_loop = [] {
+        g_log.push_back("loop");
+        if (g_duringLoop) g_duringLoop();
+    };
+    return true;
+}
+void WatchExitSignals(std::function<void()> onSignal) { g_onExitSignal = std::move(onSignal); }
+// The settings as the toolkit's end found them.
+std::map<std::string, platform::ProfileEntries> g_settingsAtEnd;
+
+void EndToolkit() {
+    g_log.push_back("toolkit ended");
+    g_settingsAtEnd = g_pBackend->m_settings;
+    g_pBackend.reset();
+}
+
+constexpr platform::ToolkitStart kToolkit{&StartToolkit, &WatchExitSignals, &EndToolkit};
+
+int RunKestrova(std::vector<std::string> args) {
+    args.insert(args.begin(), "kestrova");
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    CRunApp app;
+    return platform::RunFramework(static_cast<int>(args.size()), argv.data(), kToolkit);
+}
+
+class FrameworkRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log.clear();
+        g_bToolkitStarts = true;
+        g_duringLoop = nullptr;
+        g_duringInit = nullptr;
+        g_onExitSignal = nullptr;
+    }
+};
+
+TEST_F(FrameworkRunTest, TheCommandLineIsAnsweredOrRefusedBeforeAnyToolkitStarts) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        int nStatus;
+    };
+    const Row rows[] = {
+        {"--help", {"--help"}, 0},
+        {"-h", {"-h"}, 0},
+        {"--version", {"--version"}, 0},
+        {"an unknown switch", {"--bogus"}, 1},
+        {"two files", {"a", "b"}, 1},
+        {"a toolkit switch without its value", {"-platform"}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        g_log.clear();
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunKestrova(row.args), row.nStatus);
+        const std::string strOut = testing::internal::GetCapturedStdout();
+        const std::string strErr = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(g_log.empty()) << "nothing started: " << (g_log.empty() ? "" : g_log.front());
+        EXPECT_EQ(strOut.empty(), row.nStatus != 0) << "an answer on standard output";
+        EXPECT_EQ(strErr.empty(), row.nStatus == 0) << "a refusal on standard error";
+    }
+}
+
+TEST_F(FrameworkRunTest, AToolkitThatCannotStartEndsTheRunWithoutInitInstance) {
+    g_bToolkitStarts = false;
+    EXPECT_EQ(RunKestrova({}), 1);
+    EXPECT_EQ(g_log, std::vector<std::string>{"toolkit started"});
+}
+
+TEST_F(FrameworkRunTest, ARunEndsInTheFrameworksOrderBeforeTheToolkitGoes) {
+    struct Row {
+        const char* name;
+        std::function<void()> duringLoop;
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {"the main window closed ends the loop",
+         [] { AfxGetApp()->m_pMainWnd->SendMessage(WM_CLOSE); },
+         {"toolkit started", "InitInstance", "loop", "view destroyed", "frame destroyed", "ExitInstance",
+          "template deleted", "document destroyed", "toolkit ended"}},
+        {"the loop ends with the main window still there",
+         nullptr,
+         {"toolkit started", "InitInstance", "loop", "ExitInstance, main window there", "view destroyed",
+          "frame destroyed", "template deleted", "document destroyed", "toolkit ended"}},
+        {"an exit signal takes the Exit command's path",
+         [] { g_onExitSignal(); },
+         {"toolkit started", "InitInstance", "loop", "view destroyed", "frame destroyed", "ExitInstance",
+          "template deleted", "document destroyed", "toolkit ended"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        g_log.clear();
+        g_duringLoop = row.duringLoop;
+        EXPECT_EQ(RunKestrova({}), 0);
+        EXPECT_EQ(g_log, row.expected);
+    }
+}
+
+TEST_F(FrameworkRunTest, AnExitSignalDuringStartUpEndsTheRunWithoutTheLoop) {
+    g_duringInit = [] { g_onExitSignal(); };
+    EXPECT_EQ(RunKestrova({}), 0);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"toolkit started", "InitInstance", "view destroyed", "frame destroyed",
+                                               "ExitInstance", "template deleted", "document destroyed",
+                                               "toolkit ended"}));
+}
+
+TEST_F(FrameworkRunTest, AFileThatCannotBeOpenedFailsStartUpAndStillEndsInOrder) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunKestrova({"/nonexistent/framework-run-test"}), 1);
+    const std::string strErr = testing::internal::GetCapturedStderr();
+    EXPECT_NE(strErr.find("/nonexistent/framework-run-test"), std::string::npos) << strErr;
+    EXPECT_EQ(g_log, (std::vector<std::string>{"toolkit started", "InitInstance", "view destroyed", "frame destroyed",
+                                               "document destroyed", "ExitInstance", "template deleted",
+                                               "toolkit ended"}));
+}
+
+TEST_F(FrameworkRunTest, TheRecentFileListIsWrittenBackBeforeTheToolkitGoes) {
+    const std::filesystem::path folder = testsupport::MakeTempDir("kestrova-framework-run");
+    ASSERT_FALSE(folder.empty());
+    const std::string strPath = (folder / "file.txt").string();
+    std::FILE* pFile = std::fopen(strPath.c_str(), "w");
+    ASSERT_NE(pFile, nullptr);
+    std::fclose(pFile);
+    // Another instance empties the stored list while this one runs; the end
+    // of the run stores this run's file again.
+    g_duringLoop = [] { g_pBackend->m_settings["Recent File List"].clear(); };
+    EXPECT_EQ(RunKestrova({strPath}), 0);
+    const platform::ProfileEntries expected{{"File1", CRecentFileList::NormalisePath(strPath)}};
+    EXPECT_EQ(g_settingsAtEnd["Recent File List"], expected);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "FakeBackend.h"
+
+#include <Resources.h>
+
+namespace fake {
+
+FrameWindow::~FrameWindow() {
+    for (const auto& pChild : m_children) {
+        if (HWND hChild = pChild->Get()) delete hChild;
+    }
+}
+
+std::string FrameWindow::MenuItemName(UINT nID) const {
+    if (m_pMenu == nullptr || nID == 0) return {};
+    for (const MenuItemTemplate& item : m_pMenu->items) {
+        if (!(item.fItemFlags & MF_POPUP) && item.wID == nID) return std::string(item.text);
+    }
+    return {};
+}
+
+int Dialog::RunModal() {
+    const auto* pBackend = dynamic_cast<const Backend*>(platform::GetBackend());
+    if (pBackend != nullptr && pBackend->m_dialogScript) {
+        // The script may end the dialog's window, or more: only the guard
+        // may be asked afterwards.
+        const platform::WindowGuard self(this);
+        pBackend->m_dialogScript(*this);
+        if (!self) return 0;
+    }
+    return m_nResult;
+}
+
+std::optional<std::string> ProfileStore::Value(const char* lpszSection, const char* lpszEntry) const {
+    const auto section = m_sections.find(lpszSection);
+    if (section == m_sections.end()) return std::nullopt;
+    for (const auto& [strName, strValue] : section->second) {
+        if (strName == lpszEntry) return strValue;
+    }
+    return std::nullopt;
+}
+
+bool ProfileStore::WriteValue(const char* lpszSection, const char* lpszEntry, const char* lpszValue) {
+    platform::ProfileEntries& entries = m_sections[lpszSection];
+    std::erase_if(entries, [&](const auto& entry) { return entry.first == lpszEntry; });
+    if (lpszValue != nullptr) entries.emplace_back(lpszEntry, lpszValue);
+    return true;
+}
+
+bool ProfileStore::UpdateSection(const char* lpszSection,
+                                 const std::function<platform::ProfileEntries(const platform::ProfileEntries&)>& merge) {
+    platform::ProfileEntries& entries = m_sections[lpszSection];
+    entries = merge(entries);
+    return true;
+}
+
+HWND Backend::CreateViewWindow(CWnd* pWnd, HWND, const char* lpszClassName, int cx, int cy) {
+    if (m_bRefuseViews) return nullptr;
+    ++m_nViewsMade;
+    auto* pWindow = new Window<HWND__>(pWnd);
+    pWindow->m_strTitle = lpszClassName ? lpszClassName : "";
+    pWindow->m_nWidth = cx;
+    pWindow->m_nHeight = cy;
+    return pWindow;
+}
+
+platform::FrameWindowHost* Backend::CreateFrameWindow(CWnd* pWnd) {
+    auto* pWindow = new FrameWindow(pWnd);
+    m_frames.push_back(std::make_unique<platform::WindowGuard>(pWindow));
+    return pWindow;
+}
+
+platform::ToolBarHost* Backend::CreateToolBar(CWnd* pWnd, platform::FrameWindowHost& frame, UINT, DWORD,
+                                              DWORD dwStyle) {
+    auto* pWindow = new ToolBar(pWnd);
+    dynamic_cast<FrameWindow&>(frame).m_children.push_back(std::make_unique<platform::WindowGuard>(pWindow));
+    pWindow->m_bVisible = (dwStyle & WS_VISIBLE) != 0;
+    m_toolBars.push_back(std::make_unique<platform::WindowGuard>(pWindow));
+    return pWindow;
+}
+
+platform::StatusBarHost* Backend::CreateStatusBar(CWnd* pWnd, platform::FrameWindowHost& frame, UINT,
+                                                  DWORD dwStyle) {
+    auto* pWindow = new StatusBar(pWnd);
+    dynamic_cast<FrameWindow&>(frame).m_children.push_back(std::make_unique<platform::WindowGuard>(pWindow));
+    pWindow->m_bVisible = (dwStyle & WS_VISIBLE) != 0;
+    m_statusBars.push_back(std::make_unique<platform::WindowGuard>(pWindow));
+    return pWindow;
+}
+
+platform::DialogHost* Backend::CreateDialogWindow(CWnd* pWnd, const DialogTemplate&, HWND) { return new Dialog(pWnd); }
+
+int Backend::RunMessageLoop() {
+    if (m_loop) m_loop();
+    return m_nExitCode;
+}
+
+std::unique_ptr<platform::ProfileStore> Backend::OpenProfileStore(const char*, const char*) {
+    return std::make_unique<ProfileStore>(m_settings);
+}
+
+}  // namespace fake

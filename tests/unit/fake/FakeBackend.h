@@ -1,0 +1,206 @@
+// A window backend with no window system behind it, for display-free tests
+// of the framework core: it records what the framework asks of each native
+// window and answers from fields a test sets. Links the core only.
+#pragma once
+
+#include <NativeWindow.h>
+#include <WindowBackend.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fake {
+
+// What every fake native window keeps of what it was told.
+template <class THost>
+class Window : public THost {
+public:
+    using THost::THost;
+
+    void SetTitle(std::string_view title) override { m_strTitle = title; }
+    void SetVisible(bool bShow) noexcept override { m_bVisible = bShow; }
+    bool IsVisible() const noexcept override { return m_bVisible; }
+    void ClientSize(int& cx, int& cy) const noexcept override {
+        cx = m_nWidth;
+        cy = m_nHeight;
+    }
+    void RequestPaint(bool) noexcept override { ++m_nPaintRequests; }
+    bool PaintIfPending() noexcept override { return false; }
+    void SetAccessibleName(std::string_view name) override { m_strAccessibleName = name; }
+
+    std::string m_strTitle;
+    std::string m_strAccessibleName;
+    bool m_bVisible = false;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    int m_nPaintRequests = 0;
+};
+
+class FrameWindow final : public Window<platform::FrameWindowHost> {
+public:
+    using Window::Window;
+    // The bars' windows go with the frame's, as child windows do.
+    ~FrameWindow() override;
+
+    void SetFirstSize(int cx, int cy) override {
+        m_nWidth = cx;
+        m_nHeight = cy;
+    }
+    void InstallMenu(const MenuResource& menu) override { m_pMenu = &menu; }
+    void InstallAccelerators(const AccelResource& accelerators) override { m_pAccelerators = &accelerators; }
+    void SetIcon(UINT nIDResource) override { m_nIcon = nIDResource; }
+    void SetClientWindow(HWND hClient) override { m_hClient = hClient; }
+    void DockBar(HWND hBar, DWORD dwSide, DWORD dwAllowed) override { m_docked[hBar] = {dwSide, dwAllowed}; }
+    // The menu's text for nID, mnemonic and accelerator text left in.
+    std::string MenuItemName(UINT nID) const override;
+    void RequestIdleUpdate() override { ++m_nIdleUpdates; }
+
+    struct Dock {
+        DWORD dwSide;
+        DWORD dwAllowed;
+    };
+    const MenuResource* m_pMenu = nullptr;
+    const AccelResource* m_pAccelerators = nullptr;
+    UINT m_nIcon = 0;
+    HWND m_hClient = nullptr;
+    std::map<HWND, Dock> m_docked;
+    int m_nIdleUpdates = 0;
+    std::vector<std::unique_ptr<platform::WindowGuard>> m_children;
+};
+
+class ToolBar final : public Window<platform::ToolBarHost> {
+public:
+    using Window::Window;
+
+    bool SetButtons(const std::vector<UINT>& ids, UINT, int, int, bool, bool) override {
+        if (!m_bAcceptButtons) return false;
+        m_ids = ids;
+        m_enabled.assign(ids.size(), true);
+        return true;
+    }
+    int ItemCount() const noexcept override { return static_cast<int>(m_ids.size()); }
+    UINT ItemID(int nIndex) const noexcept override {
+        return nIndex >= 0 && nIndex < ItemCount() ? m_ids[static_cast<std::size_t>(nIndex)] : 0;
+    }
+    void EnableItem(int nIndex, bool bEnabled) noexcept override {
+        if (nIndex >= 0 && nIndex < ItemCount()) m_enabled[static_cast<std::size_t>(nIndex)] = bEnabled;
+    }
+
+    bool m_bAcceptButtons = true;  // false: the bitmap "is missing"
+    std::vector<UINT> m_ids;
+    std::vector<bool> m_enabled;
+};
+
+class StatusBar final : public Window<platform::StatusBarHost> {
+public:
+    using Window::Window;
+
+    void SetPanes(const std::vector<UINT>& ids) override {
+        m_ids = ids;
+        m_texts.assign(ids.size(), std::string());
+    }
+    int PaneCount() const noexcept override { return static_cast<int>(m_ids.size()); }
+    UINT PaneID(int nIndex) const noexcept override {
+        return nIndex >= 0 && nIndex < PaneCount() ? m_ids[static_cast<std::size_t>(nIndex)] : 0;
+    }
+    void SetPaneText(int nIndex, std::string_view text) override {
+        if (nIndex >= 0 && nIndex < PaneCount()) m_texts[static_cast<std::size_t>(nIndex)] = text;
+    }
+    std::string PaneText(int nIndex) const override {
+        return nIndex >= 0 && nIndex < PaneCount() ? m_texts[static_cast<std::size_t>(nIndex)] : std::string();
+    }
+
+    std::vector<UINT> m_ids;
+    std::vector<std::string> m_texts;
+};
+
+class Dialog final : public Window<platform::DialogHost> {
+public:
+    using Window::Window;
+
+    // The modal loop runs the backend's script for dialogs, if any.
+    int RunModal() override;
+    void EndModal(int nResult) override {
+        m_nResult = nResult;
+        m_bEnded = true;
+    }
+    platform::DialogBaseUnits BaseUnits() const noexcept override { return {6, 13}; }
+
+    std::function<void(Dialog&)> m_script;
+    int m_nResult = 0;
+    bool m_bEnded = false;
+};
+
+class ProfileStore final : public platform::ProfileStore {
+public:
+    explicit ProfileStore(std::map<std::string, platform::ProfileEntries>& sections) : m_sections(sections) {}
+
+    std::optional<std::string> Value(const char* lpszSection, const char* lpszEntry) const override;
+    bool WriteValue(const char* lpszSection, const char* lpszEntry, const char* lpszValue) override;
+    bool UpdateSection(const char* lpszSection,
+                       const std::function<platform::ProfileEntries(const platform::ProfileEntries&)>& merge) override;
+
+private:
+    std::map<std::string, platform::ProfileEntries>& m_sections;
+};
+
+// Installs itself for its lifetime. The windows it makes are the
+// framework's to destroy (Destroy deletes them); the lists below hold them
+// until then and lose them as they go.
+class Backend final : public platform::WindowBackend {
+public:
+    Backend() noexcept { platform::SetBackend(this); }
+    ~Backend() override { platform::SetBackend(nullptr); }
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+
+    HWND CreateViewWindow(CWnd* pWnd, HWND hParent, const char* lpszClassName, int cx, int cy) override;
+    platform::FrameWindowHost* CreateFrameWindow(CWnd* pWnd) override;
+    platform::ToolBarHost* CreateToolBar(CWnd* pWnd, platform::FrameWindowHost& frame, UINT nID, DWORD dwCtrlStyle,
+                                         DWORD dwStyle) override;
+    platform::StatusBarHost* CreateStatusBar(CWnd* pWnd, platform::FrameWindowHost& frame, UINT nID,
+                                             DWORD dwStyle) override;
+    platform::DialogHost* CreateDialogWindow(CWnd* pWnd, const DialogTemplate& dlgTemplate, HWND hOwner) override;
+
+    // Runs the loop's script (if any), then gives the code QuitMessageLoop
+    // was last given.
+    int RunMessageLoop() override;
+    void QuitMessageLoop(int nExitCode) noexcept override {
+        ++m_nQuits;
+        m_nExitCode = nExitCode;
+    }
+
+    std::unique_ptr<platform::ProfileStore> OpenProfileStore(const char* lpszKey, const char* lpszAppName) override;
+
+    bool CanShowDialogs() const noexcept override { return false; }
+    std::string PromptFileName(platform::FileDialogKind, const std::string&, HWND) override { return {}; }
+    void ShowMessageBox(const std::string&, const std::string& strText, HWND) override { m_messages.push_back(strText); }
+
+    // The last window of each kind made, while it exists (a guard each).
+    FrameWindow* Frame() const noexcept { return Get<FrameWindow>(m_frames); }
+    ToolBar* LastToolBar() const noexcept { return Get<ToolBar>(m_toolBars); }
+    StatusBar* LastStatusBar() const noexcept { return Get<StatusBar>(m_statusBars); }
+
+    bool m_bRefuseViews = false;  // the window system refuses a view's window
+    std::function<void()> m_loop;
+    std::function<void(Dialog&)> m_dialogScript;
+    int m_nQuits = 0;
+    int m_nExitCode = 0;
+    int m_nViewsMade = 0;
+    std::vector<std::string> m_messages;
+    std::map<std::string, platform::ProfileEntries> m_settings;
+
+private:
+    template <class T>
+    static T* Get(const std::vector<std::unique_ptr<platform::WindowGuard>>& guards) noexcept {
+        return guards.empty() ? nullptr : dynamic_cast<T*>(guards.back()->Get());
+    }
+    std::vector<std::unique_ptr<platform::WindowGuard>> m_frames;
+    std::vector<std::unique_ptr<platform::WindowGuard>> m_toolBars;
+    std::vector<std::unique_ptr<platform::WindowGuard>> m_statusBars;
+};
+
+}  // namespace fake
