@@ -533,8 +533,11 @@ TEST_F(AppCommandsTest, AboutBoxClosesWithOkEnterEscapeAndItsCloseBox) {
     };
     const Row rows[] = {
         {"OK button", [](platform::DialogWindow& d) { d.findChild<QPushButton*>()->click(); }},
-        {"Enter", [](platform::DialogWindow& d) { SendKey(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_Return); }},
-        {"Escape", [](platform::DialogWindow& d) { SendKey(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_Escape); }},
+        // To the box's own focus widget: the application's may still be in
+        // the frame while the window system activates the box (no window
+        // manager, a loaded machine), and the key would miss the box.
+        {"Enter", [](platform::DialogWindow& d) { SendKey(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Return); }},
+        {"Escape", [](platform::DialogWindow& d) { SendKey(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Escape); }},
         {"close box", [](platform::DialogWindow& d) { d.close(); }},
     };
     for (const Row& row : rows) {
