@@ -11,6 +11,7 @@
 #include "Resources.h"
 #include "SettingsStore.h"
 #include "StartupProbe.h"
+#include "ToolkitEnd.h"
 #include "ToolkitStart.h"
 #include "UiFont.h"
 #include "WinUser.h"
@@ -319,6 +320,7 @@ void AfxWinTerm() {
     // static destructors, whose order it cannot rely on.
     platform::FinishDriverWarmUp();
     g_pTranslator.reset();
+    platform::SettleToolkitReaders();
     g_pQtApp.reset();
 }
 

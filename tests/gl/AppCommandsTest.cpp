@@ -13,6 +13,7 @@
 #include <DialogWindow.h>
 #include <KestrovaResources.h>
 #include <Resource.h>
+#include <TempDir.h>
 #include <TestHooks.h>
 #include <WinUser.h>
 #include <WindowHost.h>
@@ -45,11 +46,6 @@ namespace fs = std::filesystem;
 using platform::testing::CountEvents;
 using platform::testing::Event;
 
-fs::path MakeTempDir(const char* pszPrefix) {
-    std::string strTemplate = std::string("/tmp/") + pszPrefix + "-XXXXXX";
-    return fs::path(::mkdtemp(strTemplate.data()));
-}
-
 struct Picture {
     std::array<GLfloat, 16> modelView{};
     std::array<GLfloat, 16> projection{};
@@ -60,7 +56,7 @@ struct Picture {
 class AppCommandsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_config = MakeTempDir("kestrova-app-config");
+        s_config = testsupport::MakeTempDir("kestrova-app-config");
         ::setenv("XDG_CONFIG_HOME", s_config.c_str(), 1);
         ::setenv("KESTROVA_NO_DIALOGS", "1", 1);
         AfxSetResourceModule(&KestrovaResources());
@@ -79,7 +75,7 @@ protected:
         ASSERT_NE(Frame(), nullptr);
         ASSERT_TRUE(platform::testing::WaitUntilExposed(View()->GetSafeHwnd()));
         platform::testing::ClearFileDialogAnswers();
-        m_files = MakeTempDir("kestrova-app-files");
+        m_files = testsupport::MakeTempDir("kestrova-app-files");
         platform::testing::ClearEvents();
     }
     void TearDown() override {

@@ -6,6 +6,7 @@
 #include <CSingleDocTemplate.h>
 #include <CView.h>
 #include <CWinApp.h>
+#include <TempDir.h>
 #include <TestHooks.h>
 #include <WinUser.h>
 
@@ -96,9 +97,19 @@ protected:
     }
     void TearDown() override {
         if (m_app.m_pMainWnd != nullptr) m_app.m_pMainWnd->DestroyWindow();
+        if (!m_files.empty()) std::filesystem::remove_all(m_files);
+    }
+
+    // A file that opens, in a folder of this run's own.
+    std::string MakeFile(const char* pszName) {
+        if (m_files.empty()) m_files = testsupport::MakeTempDir("kestrova-doc-template");
+        const std::filesystem::path path = m_files / pszName;
+        std::ofstream(path) << "x";
+        return path.string();
     }
 
     CWinApp m_app{"DocTemplateTest"};
+    std::filesystem::path m_files;
     CSingleDocTemplate* m_pTemplate = nullptr;
 };
 
@@ -112,8 +123,7 @@ TEST_F(DocTemplateTest, RegistersItsClassesAndReusesOneDocumentFrameAndView) {
     ASSERT_NE(pDoc, nullptr);
     ASSERT_NE(m_app.m_pMainWnd, nullptr);
     CWnd* pFrame = m_app.m_pMainWnd;
-    const std::string strPath = (std::filesystem::temp_directory_path() / "doc-template-test.txt").string();
-    std::ofstream(strPath) << "x";
+    const std::string strPath = MakeFile("doc-template-test.txt");
     EXPECT_EQ(m_pTemplate->OpenDocumentFile(strPath.c_str()), pDoc);
     EXPECT_EQ(pDoc->GetTitle(), "doc-template-test.txt");
     EXPECT_EQ(m_pTemplate->OpenDocumentFile(nullptr), pDoc);
@@ -122,7 +132,6 @@ TEST_F(DocTemplateTest, RegistersItsClassesAndReusesOneDocumentFrameAndView) {
     EXPECT_EQ(g_live.docs, 1);
     EXPECT_EQ(g_live.frames, 1);
     EXPECT_EQ(g_live.views, 1);
-    std::filesystem::remove(strPath);
 }
 
 TEST_F(DocTemplateTest, AFailingFirstDocumentLeavesNothingBehind) {
@@ -156,8 +165,7 @@ TEST_F(DocTemplateTest, AFailingFirstDocumentLeavesNothingBehind) {
 }
 
 TEST_F(DocTemplateTest, ALaterFailingNewLeavesTheDocumentAsItWas) {
-    const std::string strPath = (std::filesystem::temp_directory_path() / "doc-template-later.txt").string();
-    std::ofstream(strPath) << "x";
+    const std::string strPath = MakeFile("doc-template-later.txt");
     CDocument* pDoc = m_pTemplate->OpenDocumentFile(strPath.c_str());
     ASSERT_NE(pDoc, nullptr);
     g_bFailNewDocument = true;
@@ -165,7 +173,6 @@ TEST_F(DocTemplateTest, ALaterFailingNewLeavesTheDocumentAsItWas) {
     EXPECT_EQ(pDoc->GetTitle(), "doc-template-later.txt");
     EXPECT_EQ(m_pTemplate->GetDocument(), pDoc);
     EXPECT_NE(m_app.m_pMainWnd, nullptr);
-    std::filesystem::remove(strPath);
 }
 
 // Work already queued when UpdateWindow starts closes the window: a close

@@ -9,6 +9,7 @@
 #include <CWinApp.h>
 #include <KestrovaResources.h>
 #include <Resources.h>
+#include <TempDir.h>
 #include <TestHooks.h>
 #include <WinUser.h>
 #include <WindowHost.h>
@@ -331,15 +332,9 @@ private:
 // ---------------------------------------------------------------------------
 // Start-up: the application as its InitInstance makes it, with its settings
 // and files in folders of the episode's own.
-fs::path MakeTempDir(const char* pszPrefix) {
-    std::string strTemplate = (fs::temp_directory_path() / (std::string(pszPrefix) + "-XXXXXX")).string();
-    const char* psz = ::mkdtemp(strTemplate.data());
-    return psz ? fs::path(psz) : fs::path();
-}
-
 bool Episode::Start() {
-    m_config = MakeTempDir("kestrova-fuzz-config");
-    m_files = MakeTempDir("kestrova-fuzz-files");
+    m_config = testsupport::MakeTempDir("kestrova-fuzz-config");
+    m_files = testsupport::MakeTempDir("kestrova-fuzz-files");
     if (m_config.empty() || m_files.empty()) return Fail("no temporary folder");
     ::setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
     ::setenv("KESTROVA_NO_DIALOGS", "1", 1);

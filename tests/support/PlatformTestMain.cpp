@@ -1,14 +1,29 @@
 // Test entry point for binaries that need the window system: the platform
 // (and so the toolkit's application object) comes up once per binary, on
-// the display the test runner provides.
+// the display the test runner provides. Settings go to a folder of the
+// binary's own, so a test run neither reads nor changes the user's, and
+// the same binary run at once on several displays shares nothing.
 #include <CWinApp.h>
+#include <TempDir.h>
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <system_error>
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    if (!AfxWinInit(argc, argv)) return 1;
-    const int nResult = RUN_ALL_TESTS();
-    AfxWinTerm();
+    const std::filesystem::path config = testsupport::MakeTempDir("kestrova-test-config");
+    if (config.empty()) return 1;
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    int nResult = 1;
+    if (AfxWinInit(argc, argv)) {
+        nResult = RUN_ALL_TESTS();
+        AfxWinTerm();
+    }
+    std::error_code error;
+    std::filesystem::remove_all(config, error);
     return nResult;
 }
