@@ -66,6 +66,8 @@ export HOME="$WORK" XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtim
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
+# Other processes' load, said at the start and the end of each figure.
+load() { echo "  load average: $(cut -d' ' -f1-3 /proc/loadavg)"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # "median [min..max]" of the numbers on standard input.
 summary() {
@@ -94,6 +96,7 @@ OUR_US=$(awk -F': *' '/"real_time"/ { gsub(/[ ,]/, "", $2); printf "%.3f", $2; e
 UNIT=$(awk -F'"' '/"time_unit"/ { print $4; exit }' "$WORK/bench.json")
 [ "$UNIT" = us ] || { echo "pick_compare: unexpected time unit $UNIT" >&2; exit 1; }
 echo "selection pass (us): bare $BARE_US  kestrova $OUR_US  ratio $(ratio "$OUR_US" "$BARE_US")"
+load
 
 # The bare window gets kestrova's view size, beside kestrova's frame.
 start_app
@@ -102,6 +105,7 @@ VIEW=${SIZE% *}
 BARE_X=$((${SIZE#* } + 40))
 
 # 2. Click to highlight, both on screen, in turn.
+LOAD_BEFORE=$(load)
 start_bare
 "$BARE" compare bare_pick Kestrova "$CLICKS" >"$WORK/compare" || { echo "pick_compare: clicks failed" >&2; exit 1; }
 stop "$APP_PID" "$BARE_PID"
@@ -110,8 +114,11 @@ BARE_PID=
 echo "right click to highlight on screen ($CLICKS clicks each, in turn, view $VIEW):"
 echo "  bare $(stat_of click_ms bare_pick "$WORK/compare")  kestrova $(stat_of click_ms Kestrova "$WORK/compare")"
 echo "  ratio kestrova / bare per click: $(stat_of ratio B/A "$WORK/compare")  goal <= 1.5"
+echo "$LOAD_BEFORE"
+load
 
 # 3. First click after start-up against later ones, fresh starts in turn.
+LOAD_BEFORE=$(load)
 : >"$WORK/bare.first"
 : >"$WORK/app.first"
 first_click() {
@@ -138,8 +145,11 @@ for row in "bare:$WORK/bare.first" "kestrova:$WORK/app.first"; do
     echo "  $name first $(cut -d' ' -f1 "$file" | summary)  later $(cut -d' ' -f2 "$file" | summary)  first / later $(cut -d' ' -f3 "$file" | summary)"
 done
 echo "  goal: kestrova first / later <= 1.5"
+echo "$LOAD_BEFORE"
+load
 
 # 4. Left drags, both on screen, in turn.
+LOAD_BEFORE=$(load)
 start_app
 start_bare
 : >"$WORK/drags"
@@ -160,3 +170,5 @@ echo "left drag at 125 Hz ($DRAGS drags of 125 moves each, in turn):"
 echo "  bare moves with a frame $(awk '{ print $1 }' "$WORK/drags" | summary 0) of 125  move to frame $(awk '{ print $2 }' "$WORK/drags" | summary)"
 echo "  kestrova moves with a frame $(awk '{ print $3 }' "$WORK/drags" | summary 0) of 125  move to frame $(awk '{ print $4 }' "$WORK/drags" | summary)"
 echo "  ratio kestrova / bare per drag: $(awk '{ print $4 / $2 }' "$WORK/drags" | summary)"
+echo "$LOAD_BEFORE"
+load

@@ -11,8 +11,9 @@
 #
 #   bench/startup_compare.sh [BUILD_DIR] [ROUNDS] [IR_RUNS] [IDLE_RUNS]
 #
-# Defaults: build 21 3 3 (IR_RUNS 0 skips the instruction counts). KESTROVA_APP names another kestrova binary to
-# measure (an older build, say) with the same yardsticks. Figures:
+# Defaults: build 21 3 3 (IR_RUNS 0 skips the instruction counts, IDLE_RUNS 0 the memory and idle figures). KESTROVA_APP names another kestrova binary to
+# measure (an older build, say) with the same yardsticks; KESTROVA_BEFORE names a second one, "before", measured
+# in the same rounds beside it, for before-and-after figures whose per-round ratios share their rounds. Figures:
 #  - exec to first frame shown, in ms: ROUNDS rounds, each running the four
 #    programs once in turn after one unmeasured run of each (warm caches);
 #    each program's median [min..max], and the median [min..max] of the
@@ -44,7 +45,8 @@ IDLE_RUNS=${4:-3}
 APP=${KESTROVA_APP:-$BUILD/app/kestrova}
 BASE="$BUILD/bench/startup_baseline"
 GLX="$BUILD/bench/bare_pick"
-for f in "$APP" "$BASE" "$GLX"; do
+BEFORE=${KESTROVA_BEFORE:-}
+for f in "$APP" "$BASE" "$GLX" ${BEFORE:+"$BEFORE"}; do
     [ -x "$f" ] || { echo "startup_compare: $f is not built" >&2; exit 1; }
 done
 
@@ -65,12 +67,15 @@ chmod 700 "$XDG_RUNTIME_DIR"
 exec_program() {
     case $1 in
         kestrova) exec "$APP" ;;
+        before) exec "$BEFORE" ;;
         scene) exec "$BASE" ;;
         clear) exec "$BASE" --clear ;;
         glx) exec "$GLX" app ;;
     esac
 }
-PROGRAMS="kestrova scene clear glx"
+# The measured ones first, then the yardsticks.
+MEASURED="kestrova${BEFORE:+ before}"
+PROGRAMS="$MEASURED scene clear glx"
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -90,6 +95,9 @@ time_to_first_frame() {
     awk -v a="$start" -v b="$frame" 'BEGIN { printf "%.3f\n", (b - a) / 1e6 }'
 }
 
+# Other processes' load, said beside each figure: the ratios hold up under it, the milliseconds do not.
+load() { echo "  load average $1: $(cut -d' ' -f1-3 /proc/loadavg)"; }
+LOAD_BEFORE=$(load before)
 for p in $PROGRAMS; do time_to_first_frame "$p" >/dev/null; done
 : >"$WORK/rounds"
 i=0
@@ -103,10 +111,16 @@ echo "exec to first frame ($ROUNDS rounds, ms):"
 n=1
 for p in $PROGRAMS; do
     printf "  %-9s %s" "$p" "$(awk -v k="$n" '{ print $k }' "$WORK/rounds" | summary 1)"
-    [ "$n" -gt 1 ] && printf "   kestrova / %s per round %s" "$p" "$(awk -v k="$n" '{ print $1 / $k }' "$WORK/rounds" | summary 3)"
+    m=1
+    for q in $MEASURED; do
+        [ "$m" -lt "$n" ] && printf "   %s / %s per round %s" "$q" "$p" "$(awk -v a="$m" -v k="$n" '{ print $a / $k }' "$WORK/rounds" | summary 3)"
+        m=$((m + 1))
+    done
     echo
     n=$((n + 1))
 done
+echo "$LOAD_BEFORE"
+load after
 echo "  goal: kestrova / scene <= 0.8"
 
 # Resident memory after start-up and CPU while idle.
@@ -128,21 +142,27 @@ idle_figures() {
     CHILD_PID=
     echo "$rss $((t1 - t0))"
 }
-: >"$WORK/idle"
-i=0
-while [ "$i" -lt "$IDLE_RUNS" ]; do
-    for p in $PROGRAMS; do echo "$p $(idle_figures "$p")" >>"$WORK/idle"; done
-    i=$((i + 1))
-done
-echo "resident 1 s after the first frame (KiB) and CPU in the 5 s after ($(getconf CLK_TCK) ticks/s), median and max of $IDLE_RUNS:"
-for p in $PROGRAMS; do
-    rss=$(awk -v p="$p" '$1 == p { print $2 }' "$WORK/idle" | median)
-    rss_max=$(awk -v p="$p" '$1 == p { print $2 }' "$WORK/idle" | sort -n | tail -n1)
-    ticks=$(awk -v p="$p" '$1 == p { print $3 }' "$WORK/idle" | median)
-    ticks_max=$(awk -v p="$p" '$1 == p { print $3 }' "$WORK/idle" | sort -n | tail -n1)
-    printf "  %-9s resident %s (max %s)  idle ticks %s (max %s)\n" "$p" "$rss" "$rss_max" "$ticks" "$ticks_max"
-done
-echo "  goal: kestrova idle ticks 0"
+# IDLE_RUNS 0 skips them.
+if [ "$IDLE_RUNS" -gt 0 ]; then
+    LOAD_BEFORE=$(load before)
+    : >"$WORK/idle"
+    i=0
+    while [ "$i" -lt "$IDLE_RUNS" ]; do
+        for p in $PROGRAMS; do echo "$p $(idle_figures "$p")" >>"$WORK/idle"; done
+        i=$((i + 1))
+    done
+    echo "resident 1 s after the first frame (KiB) and CPU in the 5 s after ($(getconf CLK_TCK) ticks/s), median and max of $IDLE_RUNS:"
+    for p in $PROGRAMS; do
+        rss=$(awk -v p="$p" '$1 == p { print $2 }' "$WORK/idle" | median)
+        rss_max=$(awk -v p="$p" '$1 == p { print $2 }' "$WORK/idle" | sort -n | tail -n1)
+        ticks=$(awk -v p="$p" '$1 == p { print $3 }' "$WORK/idle" | median)
+        ticks_max=$(awk -v p="$p" '$1 == p { print $3 }' "$WORK/idle" | sort -n | tail -n1)
+        printf "  %-9s resident %s (max %s)  idle ticks %s (max %s)\n" "$p" "$rss" "$rss_max" "$ticks" "$ticks_max"
+    done
+    echo "$LOAD_BEFORE"
+    load after
+    echo "  goal: kestrova idle ticks 0"
+fi
 
 # Whole-process instruction counts, launch to exit.
 [ "$IR_RUNS" -gt 0 ] || exit 0
@@ -155,6 +175,7 @@ export LP_NUM_THREADS="${LP_NUM_THREADS:-4}"
 program_command() {
     case $1 in
         kestrova) echo "$APP" ;;
+        before) echo "$BEFORE" ;;
         scene) echo "$BASE" ;;
         clear) echo "$BASE --clear" ;;
         glx) echo "$GLX app" ;;
@@ -168,6 +189,7 @@ instructions() {
     awk '/^(summary|totals):/ { print $2; exit }' "$WORK/callgrind.out" 2>/dev/null
 }
 for p in $PROGRAMS; do instructions "$p" >/dev/null; done
+LOAD_BEFORE=$(load before)
 : >"$WORK/ir"
 i=0
 while [ "$i" -lt "$IR_RUNS" ]; do
@@ -179,11 +201,15 @@ while [ "$i" -lt "$IR_RUNS" ]; do
     i=$((i + 1))
 done
 echo "instructions, launch to exit ($IR_RUNS runs each, LP_NUM_THREADS=$LP_NUM_THREADS, warm shader cache):"
-APP_IR=$(awk '$1 == "kestrova" { print $2 }' "$WORK/ir" | median)
 for p in $PROGRAMS; do
     ir=$(awk -v p="$p" '$1 == p { print $2 }' "$WORK/ir" | median)
     printf "  %-9s %s" "$p" "$(awk -v p="$p" '$1 == p { print $2 }' "$WORK/ir" | summary 0)"
-    [ "$p" != kestrova ] && printf "   kestrova / %s %s" "$p" "$(ratio "$APP_IR" "$ir")"
+    for q in $MEASURED; do
+        [ "$q" = "$p" ] && break
+        printf "   %s / %s %s" "$q" "$p" "$(ratio "$(awk -v q="$q" '$1 == q { print $2 }' "$WORK/ir" | median)" "$ir")"
+    done
     echo
 done
+echo "$LOAD_BEFORE"
+load after
 echo "  goal: kestrova / scene <= 1.0"

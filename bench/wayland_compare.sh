@@ -63,6 +63,8 @@ summary() {
         END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
               f = "%." d "f [%." d "f..%." d "f]"; printf f, m, v[1], v[NR] }'
 }
+# Other processes' load, said at the start and the end of each figure.
+load() { echo "  load average: $(cut -d' ' -f1-3 /proc/loadavg)"; }
 column() { awk -v k="$1" '{ print $k }' "$2"; }
 
 if [ "$WAYLAND_COMPARE_PHASE" = first ]; then
@@ -81,6 +83,7 @@ if [ "$WAYLAND_COMPARE_PHASE" = first ]; then
         awk -v a="$start" -v b="$frame" 'BEGIN { printf "%.3f\n", (b - a) / 1e6 }'
     }
     for p in kestrova scene qt_pick; do time_to_first_frame "$p" >/dev/null; done
+    LOAD_BEFORE=$(load)
     : >"$WORK/rounds"
     i=0
     while [ "$i" -lt "$ROUNDS" ]; do
@@ -91,6 +94,8 @@ if [ "$WAYLAND_COMPARE_PHASE" = first ]; then
     echo "  kestrova  $(column 1 "$WORK/rounds" | summary 1)"
     echo "  scene     $(column 2 "$WORK/rounds" | summary 1)   kestrova / scene per round $(awk '{ print $1 / $2 }' "$WORK/rounds" | summary 3)"
     echo "  qt_pick   $(column 3 "$WORK/rounds" | summary 1)   kestrova / qt_pick per round $(awk '{ print $1 / $3 }' "$WORK/rounds" | summary 3)"
+    echo "$LOAD_BEFORE"
+    load
     exit 0
 fi
 
@@ -127,6 +132,7 @@ measure() {
     awk '/^first_ms/ { f = $2 } /^later_ms/ { l = $4 } END { printf "%s %s ", f, l }' "$WORK/first"
     awk '/^drag_frames/ { n = $3 } /^motion_to_frame_ms/ { m = $4 } END { printf "%s %s\n", n, m == "" ? "nan" : m }' "$WORK/drag"
 }
+LOAD_BEFORE=$(load)
 : >"$WORK/app"
 : >"$WORK/qt"
 i=0
@@ -144,3 +150,5 @@ for row in "kestrova:$WORK/app" "qt_pick:$WORK/qt"; do
     echo "  $name drag: moves with a frame $(column 3 "$file" | summary 0) of $MOTIONS  move to frame $(column 4 "$file" | summary 2)"
 done
 echo "  kestrova / qt_pick per round: later clicks $(awk '{ print $2 / $6 }' "$WORK/both" | summary 3)  move to frame $(awk '{ print $4 / $8 }' "$WORK/both" | summary 3)"
+echo "$LOAD_BEFORE"
+load

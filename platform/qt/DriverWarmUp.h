@@ -6,9 +6,10 @@ namespace platform {
 
 // Begins, on a thread of its own, what the first OpenGL window would
 // otherwise do on the user-interface thread: loading the driver and setting
-// up its GLX state for the toolkit's X11 connection. Called once, right
-// after the toolkit's application object exists. Does nothing when the
-// toolkit does not run on X11, no thread can be started, or
+// up its GLX state for the toolkit's X11 connection, or its EGL display for
+// the toolkit's Wayland connection. Called once, right after the toolkit's
+// application object exists. Does nothing on any other platform, when no
+// thread can be started, or
 // KESTROVA_DRIVER_WARMUP is "0"; the first window then does all of it, as it
 // would without this.
 void BeginDriverWarmUp() noexcept;

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <GL/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <vector>
@@ -81,13 +82,22 @@ bool WarmUp(QOpenGLContext* pContext, QWindow* pSurface) noexcept {
 
 void RunPending() noexcept {
     if (g_bHeld) return;
+    bool bRan = false;
     // A pass handles no events, so no entry comes or goes meanwhile.
     for (Entry& entry : g_entries) {
         if (entry.bDone) continue;
         entry.bDone = true;
         QOpenGLContext* pContext = entry.pContext;
-        if (pContext != nullptr && WarmUp(pContext, entry.pSurface)) LogEvent(testing::Event::SelectionWarmUp);
+        if (pContext != nullptr && WarmUp(pContext, entry.pSurface)) {
+            LogEvent(testing::Event::SelectionWarmUp);
+            bRan = true;
+        }
     }
+    // The driver's compiler frees what it used for the pass, about 1.5 MiB
+    // here, scattered over the heap; handed back to the system it no longer
+    // counts as resident, so the pass costs memory only for the driver code
+    // it has run.
+    if (bRan) malloc_trim(0);
 }
 
 void StartTimer() {
