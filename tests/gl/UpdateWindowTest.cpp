@@ -1,6 +1,6 @@
 // UpdateWindow on a frame the single-document template made, when work it
 // delivers while it waits or paints closes that frame. (The template's own
-// logic is tested without a display, in tests/unit/UpdateWindowTest.cpp.)
+// logic is tested without a display, in tests/unit/DocTemplateTest.cpp.)
 #include <CDocument.h>
 #include <CFrameWnd.h>
 #include <CSingleDocTemplate.h>
