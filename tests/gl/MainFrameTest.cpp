@@ -266,6 +266,21 @@ TEST_F(MainFrameTest, CommandsWithoutARouteAreDisabledEverywhere) {
     Close(pEdit);
 }
 
+// A command's menu item and toolbar button are one action, so their enabled
+// and checked states cannot disagree, whenever either is looked at.
+TEST_F(MainFrameTest, MenuItemAndButtonOfACommandAreOneAction) {
+    // Every button but Print has an item in the menus.
+    for (UINT nID : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_APP_ABOUT}) {
+        SCOPED_TRACE(nID);
+        QAction* pItem = nullptr;
+        for (QAction* pTitle : Window()->menuBar()->actions()) {
+            if (pItem == nullptr) pItem = Item(pTitle->menu(), nID);
+        }
+        ASSERT_NE(Button(nID), nullptr);
+        EXPECT_EQ(pItem, Button(nID)->defaultAction());
+    }
+}
+
 TEST_F(MainFrameTest, AcceleratorsRunEnabledCommandsOnlyAlsoWithTheViewFocused) {
     if (const char* pszWhy = platformtest::Missing(platformtest::Facility::WindowActivation)) GTEST_SKIP() << pszWhy;
     QWidget* pView = Window()->centralWidget();
