@@ -316,11 +316,13 @@ TEST_F(MainFrameTest, AcceleratorsRunEnabledCommandsOnlyAlsoWithTheViewFocused) 
 TEST_F(MainFrameTest, PaneKeysAreTheViewsCommandsAndChangeNothing) {
     if (const char* pszWhy = platformtest::Missing(platformtest::Facility::WindowActivation)) GTEST_SKIP() << pszWhy;
     Window()->centralWidget()->setFocus();
-    PumpEvents();
-    // The view's own native window, inside the frame's, takes the keys.
+    // The view's own native window, inside the frame's, takes the keys; the
+    // window system tells of the focus move in its own time.
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        QWindow* pWindow = QGuiApplication::focusWindow();
+        return pWindow != nullptr && pWindow != Window()->windowHandle();
+    }));
     QWindow* pFocused = QGuiApplication::focusWindow();
-    ASSERT_NE(pFocused, nullptr);
-    ASSERT_NE(pFocused, Window()->windowHandle());
     struct Row {
         const char* name;
         UINT nID;
