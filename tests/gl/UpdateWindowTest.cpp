@@ -6,6 +6,7 @@
 #include <CSingleDocTemplate.h>
 #include <CView.h>
 #include <CWinApp.h>
+#include <CountedDocClasses.h>
 #include <TestHooks.h>
 #include <WinUser.h>
 
@@ -21,51 +22,6 @@
 #include <thread>
 
 namespace {
-
-struct Counts {
-    int docs = 0;
-    int frames = 0;
-    int views = 0;
-};
-Counts g_live;
-
-class CTestDoc : public CDocument {
-public:
-    static const CRuntimeClass s_runtimeClass;
-    CTestDoc() noexcept { ++g_live.docs; }
-    ~CTestDoc() override { --g_live.docs; }
-    const CRuntimeClass* GetRuntimeClass() const noexcept override { return &s_runtimeClass; }
-};
-constinit const CRuntimeClass CTestDoc::s_runtimeClass{"CTestDoc", &CDocument::s_runtimeClass,
-                                                        &AfxCreateObject<CTestDoc>};
-
-class CTestFrame : public CFrameWnd {
-public:
-    static const CRuntimeClass s_runtimeClass;
-    static const MessageMap s_messageMap;
-    CTestFrame() noexcept { ++g_live.frames; }
-    ~CTestFrame() override { --g_live.frames; }
-    const CRuntimeClass* GetRuntimeClass() const noexcept override { return &s_runtimeClass; }
-    const MessageMap* GetMessageMap() const noexcept override { return &s_messageMap; }
-
-};
-constinit const CRuntimeClass CTestFrame::s_runtimeClass{"CTestFrame", &CFrameWnd::s_runtimeClass,
-                                                          &AfxCreateObject<CTestFrame>};
-constinit const MessageMap CTestFrame::s_messageMap{&CFrameWnd::s_messageMap, {}};
-
-class CTestView : public CView {
-public:
-    static const CRuntimeClass s_runtimeClass;
-    static const MessageMap s_messageMap;
-    CTestView() noexcept { ++g_live.views; }
-    ~CTestView() override { --g_live.views; }
-    const CRuntimeClass* GetRuntimeClass() const noexcept override { return &s_runtimeClass; }
-    const MessageMap* GetMessageMap() const noexcept override { return &s_messageMap; }
-    void OnDraw(CDC*) override {}
-};
-constinit const CRuntimeClass CTestView::s_runtimeClass{"CTestView", &CView::s_runtimeClass,
-                                                         &AfxCreateObject<CTestView>};
-constinit const MessageMap CTestView::s_messageMap{&CView::s_messageMap, {}};
 
 class UpdateWindowTest : public ::testing::Test {
 protected:
