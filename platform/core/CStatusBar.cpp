@@ -14,9 +14,34 @@ namespace {
 
 platform::StatusBarHost* HostOf(HWND hWnd) noexcept { return dynamic_cast<platform::StatusBarHost*>(hWnd); }
 
+// Which pane shows which lock: the one place that knows.
+struct LockPane {
+    UINT nID;
+    bool platform::KeyLocks::*pbOn;
+};
+constexpr LockPane kLockPanes[] = {
+    {ID_INDICATOR_CAPS, &platform::KeyLocks::bCaps},
+    {ID_INDICATOR_NUM, &platform::KeyLocks::bNum},
+    {ID_INDICATOR_SCRL, &platform::KeyLocks::bScroll},
+};
+
+const LockPane* LockPaneOf(UINT nID) noexcept {
+    for (const LockPane& pane : kLockPanes) {
+        if (pane.nID == nID) return &pane;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-CStatusBar::~CStatusBar() = default;
+CStatusBar::~CStatusBar() { StopWatchingLocks(); }
+
+void CStatusBar::StopWatchingLocks() noexcept {
+    // A backend no longer installed has gone, or is going, with its listeners.
+    if (m_pLockSource != nullptr && m_pLockSource == platform::GetBackend())
+        m_pLockSource->RemoveKeyLocksListener(*this);
+    m_pLockSource = nullptr;
+}
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
     return CreateBar(pParentWnd, dwStyle, nID, [&](platform::WindowBackend& backend, platform::FrameWindowHost& frame) {
@@ -32,12 +57,46 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
         if (nID != ID_SEPARATOR && AfxLoadString(nID).empty()) return FALSE;
     }
     pHost->SetPanes(ids);
+    bool bLockPanes = false;
     for (int i = 0; i < nIDCount; ++i) {
         const UINT nID = ids[static_cast<std::size_t>(i)];
-        const bool bLock = nID == ID_INDICATOR_CAPS || nID == ID_INDICATOR_NUM || nID == ID_INDICATOR_SCRL;
-        if (nID != ID_SEPARATOR && !bLock) pHost->SetPaneText(i, AfxLoadString(nID));
+        if (LockPaneOf(nID) != nullptr) bLockPanes = true;
+        else if (nID != ID_SEPARATOR) pHost->SetPaneText(i, AfxLoadString(nID));
+    }
+    // Listening makes the window system look at every event; only a bar
+    // that shows locks asks for it.
+    platform::WindowBackend* pBackend = platform::GetBackend();
+    if (!bLockPanes || m_pLockSource != pBackend) StopWatchingLocks();
+    if (bLockPanes && pBackend != nullptr) {
+        if (m_pLockSource == nullptr) {
+            pBackend->AddKeyLocksListener(*this);
+            m_pLockSource = pBackend;
+        }
+        ShowKeyLocks(pBackend->ReadKeyLocks());
     }
     return TRUE;
+}
+
+void CStatusBar::OnKeyLocksMayHaveChanged() {
+    if (m_pLockSource == nullptr || HostOf(m_hWnd) == nullptr) return;
+    // Most signs (any key) change nothing: the panes are touched only when
+    // a lock did.
+    const platform::KeyLocks locks = m_pLockSource->ReadKeyLocks();
+    if (locks != m_shownLocks) ShowKeyLocks(locks);
+}
+
+void CStatusBar::ShowKeyLocks(const platform::KeyLocks& locks) {
+    m_shownLocks = locks;
+    platform::StatusBarHost* pHost = HostOf(m_hWnd);
+    if (pHost == nullptr) return;
+    for (int i = 0; i < pHost->PaneCount(); ++i) {
+        const UINT nID = pHost->PaneID(i);
+        const LockPane* pPane = LockPaneOf(nID);
+        if (pPane == nullptr) continue;
+        const bool bOn = locks.*(pPane->pbOn);
+        pHost->SetPaneText(i, bOn ? AfxLoadString(nID) : std::string_view());
+        pHost->SetIndicatorState(i, bOn);
+    }
 }
 
 int CStatusBar::GetCount() const noexcept {

@@ -3,10 +3,11 @@
 
 #include "AfxRes.h"
 #include "CControlBar.h"
+#include "WindowBackend.h"
 
 #include <string>
 
-class CStatusBar : public CControlBar {
+class CStatusBar : public CControlBar, private platform::KeyLocksListener {
 public:
     static const CRuntimeClass s_runtimeClass;
     static const MessageMap s_messageMap;
@@ -25,9 +26,10 @@ public:
     // One pane per id, in order. ID_SEPARATOR makes a message pane that
     // stretches over the width the others leave; ID_INDICATOR_CAPS, _NUM
     // and _SCRL panes show their strings while that lock is on and are
-    // blank otherwise (also where the lock state cannot be read). Any other
-    // id shows its string. False without a window, for a null array with a
-    // positive count, or for an indicator id that has no string.
+    // blank otherwise (also where the lock state cannot be read), and follow
+    // the lock as long as the bar has them. Any other id shows its string.
+    // False without a window, for a null array with a positive count, or
+    // for an indicator id that has no string.
     BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
 
     int GetCount() const noexcept;
@@ -36,4 +38,14 @@ public:
     int CommandToIndex(UINT nID) const noexcept;
     BOOL SetPaneText(int nIndex, const char* lpszNewText);
     std::string GetPaneText(int nIndex) const;
+
+private:
+    void OnKeyLocksMayHaveChanged() override;
+    // Every lock pane as locks says.
+    void ShowKeyLocks(const platform::KeyLocks& locks);
+    void StopWatchingLocks() noexcept;
+
+    // The backend this bar listens to while it has lock panes; null otherwise.
+    platform::WindowBackend* m_pLockSource = nullptr;
+    platform::KeyLocks m_shownLocks;
 };

@@ -158,13 +158,16 @@ class StatusBarHost : public HWND__ {
 public:
     using HWND__::HWND__;
 
-    // ID_SEPARATOR panes stretch; the lock indicators show their strings
-    // while their lock is on; any other pane is as its text says.
+    // ID_SEPARATOR panes stretch; any other pane is as wide as its id's
+    // string. Every pane shows the text it is given, none at first.
     virtual void SetPanes(const std::vector<UINT>& ids) = 0;
     virtual int PaneCount() const noexcept = 0;
     virtual UINT PaneID(int nIndex) const noexcept = 0;
     virtual void SetPaneText(int nIndex, std::string_view text) = 0;
     virtual std::string PaneText(int nIndex) const = 0;
+    // Pane nIndex shows a state that is on or off (a lock indicator, blank
+    // while off): whether it is on, for those who do not see the pane.
+    virtual void SetIndicatorState(int nIndex, bool bOn) = 0;
 };
 
 // Horizontal and vertical base units, in pixels, of a dialog font: the

@@ -1,6 +1,7 @@
 // The toolkit under the framework, as the framework needs it: it makes the
 // native windows (NativeWindow.h), runs the message loop and offers the
-// per-user settings store, the file dialogs and message boxes. One backend
+// per-user settings store, the file dialogs and message boxes, and the
+// keyboard's lock states. One backend
 // is installed for a run (the toolkit's, made at start-up; a fake one in
 // display-free tests).
 #pragma once
@@ -40,6 +41,27 @@ public:
 
 enum class FileDialogKind { Open, SaveAs };
 
+// The keyboard's toggle locks as the window system holds them; a lock it
+// does not tell (no such indicator, no keyboard) counts as off.
+struct KeyLocks {
+    bool bCaps = false;
+    bool bNum = false;
+    bool bScroll = false;
+    bool operator==(const KeyLocks&) const = default;
+};
+
+// Told whenever the window system gives a sign that the lock states may
+// have changed: a key pressed or released, the application activated, a
+// new state sent on its own. Most signs bring no change; the listener reads
+// the states again (ReadKeyLocks) and compares.
+class KeyLocksListener {
+public:
+    virtual void OnKeyLocksMayHaveChanged() = 0;
+
+protected:
+    ~KeyLocksListener() = default;
+};
+
 class WindowBackend {
 public:
     virtual ~WindowBackend() = default;
@@ -72,6 +94,14 @@ public:
     virtual std::string PromptFileName(FileDialogKind nKind, const std::string& strProposal, HWND hOwner) = 0;
     // A warning box with an OK button, owned by hOwner.
     virtual void ShowMessageBox(const std::string& strTitle, const std::string& strText, HWND hOwner) = 0;
+
+    // The lock states now.
+    virtual KeyLocks ReadKeyLocks() noexcept = 0;
+    // listener hears of possible changes until it is removed, which it must
+    // be before it goes. Watching costs the window system's side a look at
+    // every event while anyone listens.
+    virtual void AddKeyLocksListener(KeyLocksListener& listener) = 0;
+    virtual void RemoveKeyLocksListener(KeyLocksListener& listener) noexcept = 0;
 };
 
 // The installed backend; null before start-up installs one.

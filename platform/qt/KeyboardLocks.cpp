@@ -2,13 +2,16 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <qpa/qplatformnativeinterface.h>
 
 #include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
 #include <new>
+#include <algorithm>
 #include <type_traits>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -17,8 +20,59 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
-// After the toolkit's headers: the X11 headers define macros (KeyPress,
-// Bool, None) that would clash with them.
+namespace platform {
+
+namespace {
+
+std::vector<KeyLocksListener*>& Listeners() {
+    static std::vector<KeyLocksListener*> s_listeners;
+    return s_listeners;
+}
+
+void TellListeners() {
+    // A listener may add or remove listeners: each is told only while it
+    // still listens.
+    const std::vector<KeyLocksListener*> listeners = Listeners();
+    for (KeyLocksListener* pListener : listeners) {
+        if (std::find(Listeners().begin(), Listeners().end(), pListener) != Listeners().end())
+            pListener->OnKeyLocksMayHaveChanged();
+    }
+}
+
+// Lock keys change state on key presses, in the application's windows or
+// (while it was inactive) in others; key events, activation and focus are
+// when to look.
+class LockEventWatch final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        switch (pEvent->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ApplicationActivate:
+        case QEvent::WindowActivate:
+        case QEvent::FocusIn:
+            TellListeners();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+};
+
+// Made with the first listener, gone with the last (or with the application).
+QPointer<LockEventWatch> g_pEventWatch;
+
+}  // namespace
+
+}  // namespace platform
+
+// After the toolkit's headers and the code above, which names the toolkit's
+// events: the X11 headers define macros (KeyPress, FocusIn, Bool, None)
+// that would clash with them.
 #include <X11/XKBlib.h>
 
 namespace platform {
@@ -56,7 +110,7 @@ void NamedIndicator(Display* pDisplay, Atom atom, bool& bOn) {
     bOn = bState != False;
 }
 
-bool ReadX11Locks(KeyboardLocks& locks) {
+bool ReadX11Locks(KeyLocks& locks) {
     auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     Display* pDisplay = pX11 ? pX11->display() : nullptr;
     if (pDisplay == nullptr) return false;
@@ -195,14 +249,8 @@ public:
         return s_pInstance;
     }
 
-    // Listeners of lock changes, whether or not an instance exists yet.
-    static std::vector<std::pair<KeyboardLocksListener, void*>>& Listeners() {
-        static std::vector<std::pair<KeyboardLocksListener, void*>> s_listeners;
-        return s_listeners;
-    }
-
-    KeyboardLocks Read() {
-        KeyboardLocks locks;
+    KeyLocks Read() {
+        KeyLocks locks;
         // Events read meanwhile (by the toolkit's reader) wait in the queue.
         m_lib.dispatch_queue_pending(m_pDisplay, m_pQueue);
         // No lock is on, whatever the map: nothing to look up.
@@ -280,9 +328,7 @@ private:
         if (m_nLocked == m_nNotifiedLocked && m_nLatched == m_nNotifiedLatched) return;
         m_nNotifiedLocked = m_nLocked;
         m_nNotifiedLatched = m_nLatched;
-        // A copy: a listener may add or remove listeners.
-        const auto listeners = Listeners();
-        for (const auto& [pfn, pContext] : listeners) pfn(pContext);
+        TellListeners();
     }
 
     static void Destroy() {
@@ -395,21 +441,26 @@ private:
 
 }  // namespace
 
-KeyboardLocks ReadKeyboardLocks() noexcept {
-    KeyboardLocks locks;
+KeyLocks ReadKeyboardLocks() noexcept {
+    KeyLocks locks;
     if (qGuiApp == nullptr) return locks;
     if (ReadX11Locks(locks)) return locks;
     if (WaylandKeyboard* pKeyboard = WaylandKeyboard::Instance()) return pKeyboard->Read();
     return locks;
 }
 
-void AddKeyboardLocksListener(KeyboardLocksListener pfnListener, void* pContext) {
-    WaylandKeyboard::Listeners().emplace_back(pfnListener, pContext);
+void AddKeyboardLocksListener(KeyLocksListener& listener) {
+    Listeners().push_back(&listener);
+    if (g_pEventWatch.isNull() && QCoreApplication::instance() != nullptr) {
+        g_pEventWatch = new LockEventWatch(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(g_pEventWatch);
+    }
 }
 
-void RemoveKeyboardLocksListener(KeyboardLocksListener pfnListener, void* pContext) noexcept {
-    auto& listeners = WaylandKeyboard::Listeners();
-    std::erase(listeners, std::pair<KeyboardLocksListener, void*>(pfnListener, pContext));
+void RemoveKeyboardLocksListener(KeyLocksListener& listener) noexcept {
+    std::erase(Listeners(), &listener);
+    // Deleting the filter takes it out of the application's.
+    if (Listeners().empty()) delete g_pEventWatch.data();
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "DriverWarmUp.h"
 #include "ExitSignals.h"
 #include "FrameWindow.h"
+#include "KeyboardLocks.h"
 #include "SettingsStore.h"
 #include "StartupProbe.h"
 #include "StatusBarWindow.h"
@@ -120,6 +121,12 @@ void QtBackend::ShowMessageBox(const std::string& strTitle, const std::string& s
     box->exec();
     delete box.data();
 }
+
+KeyLocks QtBackend::ReadKeyLocks() noexcept { return ReadKeyboardLocks(); }
+
+void QtBackend::AddKeyLocksListener(KeyLocksListener& listener) { AddKeyboardLocksListener(listener); }
+
+void QtBackend::RemoveKeyLocksListener(KeyLocksListener& listener) noexcept { RemoveKeyboardLocksListener(listener); }
 
 }  // namespace platform
 

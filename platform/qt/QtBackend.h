@@ -1,7 +1,8 @@
 // Internal: the toolkit's backend: the native windows of this folder, the
 // toolkit's message loop, the settings file, its file dialogs and message
-// boxes. AfxWinInit makes and installs it; AfxWinTerm removes it before the
-// toolkit goes, and with it the decoded resource images.
+// boxes, the keyboard's lock states. AfxWinInit makes and installs it;
+// AfxWinTerm removes it before the toolkit goes, and with it the decoded
+// resource images.
 #pragma once
 
 #include "ResourceImages.h"
@@ -27,6 +28,11 @@ public:
     bool CanShowDialogs() const noexcept override;
     std::string PromptFileName(FileDialogKind nKind, const std::string& strProposal, HWND hOwner) override;
     void ShowMessageBox(const std::string& strTitle, const std::string& strText, HWND hOwner) override;
+
+    // KeyboardLocks.h says how and when.
+    KeyLocks ReadKeyLocks() noexcept override;
+    void AddKeyLocksListener(KeyLocksListener& listener) override;
+    void RemoveKeyLocksListener(KeyLocksListener& listener) noexcept override;
 
 private:
     ResourceImageCache m_images;

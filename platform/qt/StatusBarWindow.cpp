@@ -2,11 +2,8 @@
 
 #include "AfxRes.h"
 #include "FrameWindow.h"
-#include "KeyboardLocks.h"
 #include "Resources.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QSizeGrip>
@@ -20,21 +17,9 @@ StatusBarWindow::StatusBarWindow(CWnd* pWnd, FrameWindow& frame, UINT nID, DWORD
     setObjectName(QStringLiteral("StatusBar%1").arg(nID));
     frame.setStatusBar(this);
     setVisible((dwStyle & WS_VISIBLE) != 0);
-    // Lock keys change state on key presses, in this window or (while it
-    // was inactive) in others; key events and activation are when to look.
-    qApp->installEventFilter(this);
-    // And whenever the window system reports a change apart from any key.
-    AddKeyboardLocksListener(&StatusBarWindow::OnLocksChanged, this);
 }
 
-StatusBarWindow::~StatusBarWindow() {
-    RemoveKeyboardLocksListener(&StatusBarWindow::OnLocksChanged, this);
-}
-
-void StatusBarWindow::OnLocksChanged(void* pContext) {
-    auto* pThis = static_cast<StatusBarWindow*>(pContext);
-    if (!pThis->m_panes.empty()) pThis->UpdateIndicators();
-}
+StatusBarWindow::~StatusBarWindow() = default;
 
 void StatusBarWindow::SetPanes(const std::vector<UINT>& ids) {
     for (const Pane& pane : m_panes) {
@@ -51,14 +36,14 @@ void StatusBarWindow::SetPanes(const std::vector<UINT>& ids) {
             pLabel->setMinimumWidth(1);
             addWidget(pLabel, 1);
         } else {
-            // As wide as the text it shows when on, so that switching a
-            // lock never moves the other panes.
+            // As wide as the text it shows when on, so that switching it
+            // never moves the other panes.
             const QString text = QString::fromUtf8(AfxLoadString(nID));
             const int nWidth = pLabel->fontMetrics().horizontalAdvance(text) + 2 * pLabel->frameWidth() + 8;
             pLabel->setFixedWidth(nWidth);
             pLabel->setAlignment(Qt::AlignCenter);
-            // Named by what it shows while on; whether it is on, the
-            // description says (a blank pane has no text to read).
+            // Named by what it shows while on; whether an indicator is
+            // on, its description says.
             pLabel->setAccessibleName(text);
             addPermanentWidget(pLabel);
         }
@@ -67,7 +52,6 @@ void StatusBarWindow::SetPanes(const std::vector<UINT>& ids) {
     // The grip does what the window menu's Size command does.
     if (auto* pGrip = findChild<QSizeGrip*>(); pGrip != nullptr && !AfxLoadString(AFX_IDS_SCSIZE).empty())
         pGrip->setAccessibleName(QString::fromUtf8(AfxLoadString(AFX_IDS_SCSIZE)));
-    UpdateIndicators();
 }
 
 UINT StatusBarWindow::PaneID(int nIndex) const noexcept {
@@ -83,33 +67,11 @@ std::string StatusBarWindow::PaneText(int nIndex) const {
                                                : std::string();
 }
 
-void StatusBarWindow::UpdateIndicators() {
-    const KeyboardLocks locks = ReadKeyboardLocks();
-    for (const Pane& pane : m_panes) {
-        bool bOn = false;
-        if (pane.nID == ID_INDICATOR_CAPS) bOn = locks.bCaps;
-        else if (pane.nID == ID_INDICATOR_NUM) bOn = locks.bNum;
-        else if (pane.nID == ID_INDICATOR_SCRL) bOn = locks.bScroll;
-        else continue;
-        pane.pLabel->setText(bOn ? QString::fromUtf8(AfxLoadString(pane.nID)) : QString());
-        const QString state = bOn ? QStringLiteral("オン") : QStringLiteral("オフ");
-        if (pane.pLabel->accessibleDescription() != state) pane.pLabel->setAccessibleDescription(state);
-    }
-}
-
-bool StatusBarWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    switch (pEvent->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ApplicationActivate:
-    case QEvent::WindowActivate:
-    case QEvent::FocusIn:
-        if (!m_panes.empty()) UpdateIndicators();
-        break;
-    default:
-        break;
-    }
-    return QStatusBar::eventFilter(pWatched, pEvent);
+void StatusBarWindow::SetIndicatorState(int nIndex, bool bOn) {
+    if (nIndex < 0 || nIndex >= PaneCount()) return;
+    QLabel* pLabel = m_panes[static_cast<std::size_t>(nIndex)].pLabel;
+    const QString state = bOn ? QStringLiteral("オン") : QStringLiteral("オフ");
+    if (pLabel->accessibleDescription() != state) pLabel->setAccessibleDescription(state);
 }
 
 }  // namespace platform

@@ -464,13 +464,17 @@ TEST_F(MainFrameTest, IndicatorPanesFollowTheKeyboardLocks) {
         QLabel* pPane = Panes()[row.nPane];
         ASSERT_TRUE(locktest::TapLockKey(row.lock));
         EXPECT_TRUE(QTest::qWaitFor([&] { return pPane->text() == row.text; }, 3000)) << pPane->text().toStdString();
+        // Screen readers hear the state as the pane's description.
         for (std::size_t i = 1; i <= 3; ++i) {
+            EXPECT_EQ(Panes()[i]->accessibleDescription().toStdString(), i == row.nPane ? "オン" : "オフ")
+                << "pane " << i;
             if (i != row.nPane) {
                 EXPECT_TRUE(Panes()[i]->text().isEmpty()) << "pane " << i;
             }
         }
         ASSERT_TRUE(locktest::TapLockKey(row.lock));
         EXPECT_TRUE(QTest::qWaitFor([&] { return pPane->text().isEmpty(); }, 3000)) << pPane->text().toStdString();
+        EXPECT_EQ(pPane->accessibleDescription().toStdString(), "オフ");
         EXPECT_FALSE(locktest::IsLockOn(row.lock));
     }
     EXPECT_TRUE(locktest::MapScrollLock(false));

@@ -2,6 +2,8 @@
 
 #include <Resources.h>
 
+#include <algorithm>
+
 namespace fake {
 
 FrameWindow::~FrameWindow() {
@@ -92,6 +94,15 @@ platform::DialogHost* Backend::CreateDialogWindow(CWnd* pWnd, const DialogTempla
 int Backend::RunMessageLoop() {
     if (m_loop) m_loop();
     return m_nExitCode;
+}
+
+void Backend::TellKeyLocksListeners() {
+    // A copy: a listener may stop listening when told.
+    const std::vector<platform::KeyLocksListener*> listeners = m_lockListeners;
+    for (platform::KeyLocksListener* pListener : listeners) {
+        if (std::find(m_lockListeners.begin(), m_lockListeners.end(), pListener) != m_lockListeners.end())
+            pListener->OnKeyLocksMayHaveChanged();
+    }
 }
 
 std::unique_ptr<platform::ProfileStore> Backend::OpenProfileStore(const char*, const char*) {

@@ -101,6 +101,7 @@ public:
     void SetPanes(const std::vector<UINT>& ids) override {
         m_ids = ids;
         m_texts.assign(ids.size(), std::string());
+        m_states.assign(ids.size(), State::Unset);
     }
     int PaneCount() const noexcept override { return static_cast<int>(m_ids.size()); }
     UINT PaneID(int nIndex) const noexcept override {
@@ -112,9 +113,16 @@ public:
     std::string PaneText(int nIndex) const override {
         return nIndex >= 0 && nIndex < PaneCount() ? m_texts[static_cast<std::size_t>(nIndex)] : std::string();
     }
+    void SetIndicatorState(int nIndex, bool bOn) override {
+        if (nIndex >= 0 && nIndex < PaneCount())
+            m_states[static_cast<std::size_t>(nIndex)] = bOn ? State::On : State::Off;
+    }
 
+    // What screen readers would hear of a pane's state; Unset until told.
+    enum class State { Unset, Off, On };
     std::vector<UINT> m_ids;
     std::vector<std::string> m_texts;
+    std::vector<State> m_states;
 };
 
 class Dialog final : public Window<platform::DialogHost> {
@@ -179,6 +187,14 @@ public:
     std::string PromptFileName(platform::FileDialogKind, const std::string&, HWND) override { return {}; }
     void ShowMessageBox(const std::string&, const std::string& strText, HWND) override { m_messages.push_back(strText); }
 
+    platform::KeyLocks ReadKeyLocks() noexcept override { return m_locks; }
+    void AddKeyLocksListener(platform::KeyLocksListener& listener) override { m_lockListeners.push_back(&listener); }
+    void RemoveKeyLocksListener(platform::KeyLocksListener& listener) noexcept override {
+        std::erase(m_lockListeners, &listener);
+    }
+    // Gives every listener the sign the window system gives after a key.
+    void TellKeyLocksListeners();
+
     // The last window of each kind made, while it exists (a guard each).
     FrameWindow* Frame() const noexcept { return Get<FrameWindow>(m_frames); }
     ToolBar* LastToolBar() const noexcept { return Get<ToolBar>(m_toolBars); }
@@ -192,6 +208,8 @@ public:
     int m_nViewsMade = 0;
     std::vector<std::string> m_messages;
     std::map<std::string, platform::ProfileEntries> m_settings;
+    platform::KeyLocks m_locks;  // what ReadKeyLocks says
+    std::vector<platform::KeyLocksListener*> m_lockListeners;
 
 private:
     template <class T>
