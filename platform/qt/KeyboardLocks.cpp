@@ -7,11 +7,11 @@
 #include <QPointer>
 #include <qpa/qplatformnativeinterface.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
 #include <new>
-#include <algorithm>
 #include <type_traits>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -30,12 +30,14 @@ std::vector<KeyLocksListener*>& Listeners() {
 }
 
 void TellListeners() {
-    // A listener may add or remove listeners: each is told only while it
-    // still listens.
-    const std::vector<KeyLocksListener*> listeners = Listeners();
-    for (KeyLocksListener* pListener : listeners) {
-        if (std::find(Listeners().begin(), Listeners().end(), pListener) != Listeners().end())
-            pListener->OnKeyLocksMayHaveChanged();
+    // By index, with nothing copied, as this runs on every key event: a
+    // listener may add or remove listeners when told, and one that removed
+    // itself (or one before it) leaves its place to the next.
+    std::vector<KeyLocksListener*>& listeners = Listeners();
+    for (std::size_t i = 0; i < listeners.size();) {
+        KeyLocksListener* pListener = listeners[i];
+        pListener->OnKeyLocksMayHaveChanged();
+        if (i < listeners.size() && listeners[i] == pListener) ++i;
     }
 }
 
