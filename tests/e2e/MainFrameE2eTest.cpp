@@ -219,8 +219,15 @@ TEST_F(MainFrameE2eTest, CtrlSWithTheViewFocusedAsksForAPathAndWritesAnEmptyFile
     ASSERT_TRUE(m_session.WaitForFocus(dialog)) << "the file dialog takes the keyboard";
     m_session.KeyTap(XK_a, {XK_Control_L});
     Type(m_session, target.string());
+    // While the path is typed the dialog may list completions of it (of a
+    // crowded temporary folder, slowly); Return in that list picks from it
+    // instead of saving. Typed out, the path has none.
+    EXPECT_TRUE(m_session.WaitUntil([&] { return m_session.PopupWindows().empty(); }, std::chrono::seconds(10)))
+        << "a completion list stays over the dialog";
     m_session.KeyTap(XK_Return);
-    EXPECT_TRUE(m_session.WaitUntil([&] { return fs::exists(target); }, std::chrono::seconds(10)));
+    const bool bSaved = m_session.WaitUntil([&] { return fs::exists(target); }, std::chrono::seconds(10));
+    if (!bSaved) m_session.SaveScreenshot("MainFrameE2eTest-save-failure.ppm");
+    EXPECT_TRUE(bSaved);
     std::error_code ec;
     EXPECT_EQ(fs::file_size(target, ec), 0u);
     EXPECT_TRUE(m_session.WaitUntil([&] { return m_session.WindowName(m_frame) == "saved.kes - Kestrova"; }))

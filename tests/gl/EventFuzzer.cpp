@@ -1248,8 +1248,11 @@ int RunEpisode(const EpisodeOptions& options) {
     Episode episode(options);
     const int nResult = episode.Run();
     // A failed episode ends here, with the toolkit and the application
-    // as they were: its report is what counts.
-    if (nResult != 0) std::_Exit(nResult);
+    // as they were: its report is what counts, not its folders.
+    if (nResult != 0) {
+        testsupport::RemoveTempDirs();
+        std::_Exit(nResult);
+    }
     return nResult;
 }
 

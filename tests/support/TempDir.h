@@ -4,17 +4,62 @@
 #pragma once
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace testsupport {
 
-// Empty when no folder could be made.
+namespace detail {
+
+// Folders made by this process, gone when it exits: a suite run hundreds of
+// times a day must not leave its folders behind, where they slow down every
+// listing of the temporary directory (a file dialog's completion among them).
+struct MadeFolders {
+    std::mutex mutex;
+    std::vector<std::filesystem::path> paths;
+    pid_t owner = ::getpid();
+};
+
+inline MadeFolders& Made() {
+    // Never destroyed: the removal runs at exit, after static destructors
+    // that may still use a folder.
+    static MadeFolders& s_made = *new MadeFolders;
+    return s_made;
+}
+
+inline void RemoveMadeFolders() noexcept {
+    MadeFolders& made = Made();
+    // A forked child that exits leaves its parent's folders alone.
+    if (::getpid() != made.owner) return;
+    const std::lock_guard lock(made.mutex);
+    for (const std::filesystem::path& path : made.paths) {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    made.paths.clear();
+}
+
+}  // namespace detail
+
+// Empty when no folder could be made. The folder and all in it are removed
+// when the process exits normally, or by RemoveTempDirs before another end.
 inline std::filesystem::path MakeTempDir(const char* pszPrefix) {
     std::string strTemplate = (std::filesystem::temp_directory_path() / (std::string(pszPrefix) + "-XXXXXX")).string();
     const char* psz = ::mkdtemp(strTemplate.data());
-    return psz ? std::filesystem::path(psz) : std::filesystem::path();
+    if (psz == nullptr) return {};
+    detail::MadeFolders& made = detail::Made();
+    const std::lock_guard lock(made.mutex);
+    if (made.paths.empty()) std::atexit(detail::RemoveMadeFolders);
+    made.paths.emplace_back(psz);
+    return made.paths.back();
 }
+
+// For a process that ends without running exit handlers (_Exit).
+inline void RemoveTempDirs() noexcept { detail::RemoveMadeFolders(); }
 
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 // edited by hand or cannot be written.
 #include <CRecentFileList.h>
 #include <SettingsStore.h>
+#include <TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,9 @@ constexpr const char* kSection = "Recent File List";
 // is fixed the first time it is used.
 const fs::path& ConfigHome() {
     static const fs::path s_home = [] {
-        char szTemplate[] = "/tmp/kestrova-mru-XXXXXX";
-        const char* pszDir = ::mkdtemp(szTemplate);
-        ::setenv("XDG_CONFIG_HOME", pszDir, 1);
-        return fs::path(pszDir);
+        fs::path home = testsupport::MakeTempDir("kestrova-mru");
+        ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        return home;
     }();
     return s_home;
 }

@@ -5,6 +5,7 @@
 #include <CRecentFileList.h>
 #include <CWinApp.h>
 #include <QtBackend.h>
+#include <TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,9 @@ constexpr const char* kApp = "Kestrova";
 // One configuration home for the binary, a key (folder) of its own per case.
 const fs::path& ConfigHome() {
     static const fs::path s_home = [] {
-        char szTemplate[] = "/tmp/kestrova-settings-XXXXXX";
-        const char* pszDir = ::mkdtemp(szTemplate);
-        ::setenv("XDG_CONFIG_HOME", pszDir, 1);
-        return fs::path(pszDir);
+        fs::path home = testsupport::MakeTempDir("kestrova-settings");
+        ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        return home;
     }();
     return s_home;
 }
