@@ -19,6 +19,7 @@ constinit const MessageEntry CFrameWnd::s_messageEntries[] = {
     On<WM_CLOSE, &CFrameWnd::OnClose>(),
     OnCommandRange<ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck>(),
     OnUpdateCommandRange<ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnUpdateControlBarMenu>(),
+    OnUpdateCommandRange<ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator>(),
 };
 constinit const MessageMap CFrameWnd::s_messageMap{&CWnd::s_messageMap, s_messageEntries};
 
@@ -183,6 +184,17 @@ void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {
     CControlBar* pBar = GetControlBar(pCmdUI->m_nID);
     pCmdUI->Enable(pBar != nullptr);
     pCmdUI->SetCheck(pBar != nullptr && pBar->IsVisible());
+}
+
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI) {
+    platform::WindowBackend* pBackend = platform::GetBackend();
+    const platform::KeyLocks locks = pBackend != nullptr ? pBackend->ReadKeyLocks() : platform::KeyLocks();
+    switch (pCmdUI->m_nID) {
+    case ID_INDICATOR_CAPS: pCmdUI->Enable(locks.bCaps); break;
+    case ID_INDICATOR_NUM: pCmdUI->Enable(locks.bNum); break;
+    case ID_INDICATOR_SCRL: pCmdUI->Enable(locks.bScroll); break;
+    default: pCmdUI->Enable(false); break;
+    }
 }
 
 void CFrameWnd::OnDestroy() {

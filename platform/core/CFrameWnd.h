@@ -93,6 +93,9 @@ protected:
     // control id equals the command; check mark while it is visible.
     void OnBarCheck(UINT nID);
     void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
+    // ID_INDICATOR_CAPS, _NUM and _SCRL: enabled while that lock is on, as
+    // the window system holds it.
+    void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
 
     static const MessageEntry s_messageEntries[];
 

@@ -14,22 +14,8 @@ namespace {
 
 platform::StatusBarHost* HostOf(HWND hWnd) noexcept { return dynamic_cast<platform::StatusBarHost*>(hWnd); }
 
-// Which pane shows which lock: the one place that knows.
-struct LockPane {
-    UINT nID;
-    bool platform::KeyLocks::*pbOn;
-};
-constexpr LockPane kLockPanes[] = {
-    {ID_INDICATOR_CAPS, &platform::KeyLocks::bCaps},
-    {ID_INDICATOR_NUM, &platform::KeyLocks::bNum},
-    {ID_INDICATOR_SCRL, &platform::KeyLocks::bScroll},
-};
-
-const LockPane* LockPaneOf(UINT nID) noexcept {
-    for (const LockPane& pane : kLockPanes) {
-        if (pane.nID == nID) return &pane;
-    }
-    return nullptr;
+bool IsLockPane(UINT nID) noexcept {
+    return nID == ID_INDICATOR_CAPS || nID == ID_INDICATOR_NUM || nID == ID_INDICATOR_SCRL;
 }
 
 }  // namespace
@@ -60,42 +46,40 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
     bool bLockPanes = false;
     for (int i = 0; i < nIDCount; ++i) {
         const UINT nID = ids[static_cast<std::size_t>(i)];
-        if (LockPaneOf(nID) != nullptr) bLockPanes = true;
+        if (IsLockPane(nID)) bLockPanes = true;
         else if (nID != ID_SEPARATOR) pHost->SetPaneText(i, AfxLoadString(nID));
     }
     // Listening makes the window system look at every event; only a bar
     // that shows locks asks for it.
     platform::WindowBackend* pBackend = platform::GetBackend();
     if (!bLockPanes || m_pLockSource != pBackend) StopWatchingLocks();
-    if (bLockPanes && pBackend != nullptr) {
-        if (m_pLockSource == nullptr) {
-            pBackend->AddKeyLocksListener(*this);
-            m_pLockSource = pBackend;
-        }
-        ShowKeyLocks(pBackend->ReadKeyLocks());
+    if (bLockPanes && pBackend != nullptr && m_pLockSource == nullptr) {
+        pBackend->AddKeyLocksListener(*this);
+        m_pLockSource = pBackend;
     }
+    OnUpdateCmdUI(m_pDockSite);
     return TRUE;
 }
 
 void CStatusBar::OnKeyLocksMayHaveChanged() {
-    if (m_pLockSource == nullptr || HostOf(m_hWnd) == nullptr) return;
-    // Most signs (any key) change nothing: the panes are touched only when
-    // a lock did.
-    const platform::KeyLocks locks = m_pLockSource->ReadKeyLocks();
-    if (locks != m_shownLocks) ShowKeyLocks(locks);
+    if (m_pLockSource != nullptr) OnUpdateCmdUI(m_pDockSite);
 }
 
-void CStatusBar::ShowKeyLocks(const platform::KeyLocks& locks) {
-    m_shownLocks = locks;
+void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget) {
     platform::StatusBarHost* pHost = HostOf(m_hWnd);
     if (pHost == nullptr) return;
+    // The route says whether a lock is on (the frame's indicator handler);
+    // a lock pane with nobody to ask is off. Other panes keep their texts.
     for (int i = 0; i < pHost->PaneCount(); ++i) {
         const UINT nID = pHost->PaneID(i);
-        const LockPane* pPane = LockPaneOf(nID);
-        if (pPane == nullptr) continue;
-        const bool bOn = locks.*(pPane->pbOn);
-        pHost->SetPaneText(i, bOn ? AfxLoadString(nID) : std::string_view());
-        pHost->SetIndicatorState(i, bOn);
+        if (!IsLockPane(nID)) continue;
+        CCmdUI cmdUI(nID);
+        if (pTarget != nullptr) AfxUpdateCommandUI(*pTarget, cmdUI);
+        // Most signs (any key) change nothing: a pane is touched only when
+        // its state did.
+        const std::string_view text = cmdUI.m_bEnabled ? AfxLoadString(nID) : std::string_view();
+        if (pHost->PaneText(i) != text) pHost->SetPaneText(i, text);
+        pHost->SetIndicatorState(i, cmdUI.m_bEnabled);
     }
 }
 

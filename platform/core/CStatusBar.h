@@ -39,13 +39,16 @@ public:
     BOOL SetPaneText(int nIndex, const char* lpszNewText);
     std::string GetPaneText(int nIndex) const;
 
+    // Each lock pane shows its string while its update on pTarget's route
+    // enables it (the frame's indicator handler: while the lock is on), and
+    // is blank otherwise. Runs at idle and whenever the locks may have
+    // changed.
+    void OnUpdateCmdUI(CFrameWnd* pTarget) override;
+
 private:
     void OnKeyLocksMayHaveChanged() override;
-    // Every lock pane as locks says.
-    void ShowKeyLocks(const platform::KeyLocks& locks);
     void StopWatchingLocks() noexcept;
 
     // The backend this bar listens to while it has lock panes; null otherwise.
     platform::WindowBackend* m_pLockSource = nullptr;
-    platform::KeyLocks m_shownLocks;
 };
