@@ -73,20 +73,12 @@ platform::FrameWindowHost* Backend::CreateFrameWindow(CWnd* pWnd) {
 
 platform::ToolBarHost* Backend::CreateToolBar(CWnd* pWnd, platform::FrameWindowHost& frame, UINT, DWORD,
                                               DWORD dwStyle) {
-    auto* pWindow = new ToolBar(pWnd);
-    dynamic_cast<FrameWindow&>(frame).m_children.push_back(std::make_unique<platform::WindowGuard>(pWindow));
-    pWindow->m_bVisible = (dwStyle & WS_VISIBLE) != 0;
-    m_toolBars.push_back(std::make_unique<platform::WindowGuard>(pWindow));
-    return pWindow;
+    return MakeBar<ToolBar>(pWnd, frame, dwStyle, m_toolBars);
 }
 
 platform::StatusBarHost* Backend::CreateStatusBar(CWnd* pWnd, platform::FrameWindowHost& frame, UINT,
                                                   DWORD dwStyle) {
-    auto* pWindow = new StatusBar(pWnd);
-    dynamic_cast<FrameWindow&>(frame).m_children.push_back(std::make_unique<platform::WindowGuard>(pWindow));
-    pWindow->m_bVisible = (dwStyle & WS_VISIBLE) != 0;
-    m_statusBars.push_back(std::make_unique<platform::WindowGuard>(pWindow));
-    return pWindow;
+    return MakeBar<StatusBar>(pWnd, frame, dwStyle, m_statusBars);
 }
 
 platform::DialogHost* Backend::CreateDialogWindow(CWnd* pWnd, const DialogTemplate&, HWND) { return new Dialog(pWnd); }

@@ -216,6 +216,16 @@ private:
     static T* Get(const std::vector<std::unique_ptr<platform::WindowGuard>>& guards) noexcept {
         return guards.empty() ? nullptr : dynamic_cast<T*>(guards.back()->Get());
     }
+    // A bar of the frame, watched by the frame and in made.
+    template <class TBar>
+    static TBar* MakeBar(CWnd* pWnd, platform::FrameWindowHost& frame, DWORD dwStyle,
+                         std::vector<std::unique_ptr<platform::WindowGuard>>& made) {
+        auto* pWindow = new TBar(pWnd);
+        dynamic_cast<FrameWindow&>(frame).m_children.push_back(std::make_unique<platform::WindowGuard>(pWindow));
+        pWindow->m_bVisible = (dwStyle & WS_VISIBLE) != 0;
+        made.push_back(std::make_unique<platform::WindowGuard>(pWindow));
+        return pWindow;
+    }
     std::vector<std::unique_ptr<platform::WindowGuard>> m_frames;
     std::vector<std::unique_ptr<platform::WindowGuard>> m_toolBars;
     std::vector<std::unique_ptr<platform::WindowGuard>> m_statusBars;
