@@ -1,6 +1,11 @@
 #include "DriverWarmUp.h"
 
 #include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+#include <QThread>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformintegration.h>
 #include <qpa/qplatformnativeinterface.h>
 
 #include <EGL/egl.h>
@@ -15,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -38,6 +44,18 @@
 // event queue of its own, which libwayland allows from any thread. EGL's
 // functions are looked up in the process, where the toolkit's libraries
 // have put them, so that no run loads a library for this alone.
+//
+// On X11 the thread then makes the first view's context, through the
+// toolkit as the view would: the first context of a process costs the
+// driver several times what a later one does, and the toolkit makes a
+// window of its own to ask the context what it is. The user-interface
+// thread waits only for the driver before it shows its windows, so the
+// context is made while the frame is being shown. A context is bound to no
+// window until it is first made current, so the view gets what it would
+// have made itself; it is handed over only when the view asks for the
+// format it was made with. The toolkit allows a context to be made on
+// another thread where its platform says so, and moved to the thread that
+// uses it.
 
 namespace platform {
 
@@ -65,11 +83,20 @@ public:
         } else {
             m_thread.detach();
         }
+        // This late the toolkit may be half gone; the process ends anyway.
+        static_cast<void>(m_pContext.release());
+        static_cast<void>(m_pLost.release());
     }
 
-    bool Start(Display* pDisplay, void* pWaylandDisplay) noexcept {
+    enum class ContextWork { Skip, Make, MakeAndLose };
+
+    // nContext: whether to make the first view's context once the driver is
+    // set up (X11 only).
+    bool Start(Display* pDisplay, void* pWaylandDisplay, ContextWork nContext) noexcept {
         try {
-            m_thread = std::thread([this, pDisplay, pWaylandDisplay] {
+            m_pUserInterfaceThread = QThread::currentThread();
+            m_contextFormat = ContextFormat();
+            m_thread = std::thread([this, pDisplay, pWaylandDisplay, nContext] {
                 if (pDisplay != nullptr) {
                     WarmUp(pDisplay);
                 } else {
@@ -77,19 +104,74 @@ public:
                 }
                 {
                     const std::lock_guard lock(m_mutex);
+                    m_bDriverReady = true;
+                }
+                m_finished.notify_all();
+                if (nContext != ContextWork::Skip) MakeContext(nContext == ContextWork::MakeAndLose);
+                {
+                    const std::lock_guard lock(m_mutex);
                     m_bFinished = true;
                 }
                 m_finished.notify_all();
             });
             return true;
-        } catch (const std::system_error&) {
+        } catch (...) {
             return false;
         }
     }
 
-    // The user-interface thread only.
+    // The user-interface thread only, as the rest below.
+    void WaitForDriver() noexcept {
+        if (!m_thread.joinable()) return;
+        std::unique_lock lock(m_mutex);
+        m_finished.wait(lock, [this] { return m_bDriverReady; });
+    }
+
     void Join() noexcept {
         if (m_thread.joinable()) m_thread.join();
+        m_pLost.reset();
+    }
+
+    // Lets go of what nobody took, while the toolkit is still whole.
+    void End() noexcept {
+        Join();
+        m_pContext.reset();
+    }
+
+    std::unique_ptr<QOpenGLContext> TakeContext(const QSurfaceFormat& format) noexcept {
+        Join();
+        std::unique_ptr<QOpenGLContext> pContext = std::move(m_pContext);
+        if (pContext && Fits(*pContext, format)) return pContext;
+        return nullptr;
+    }
+
+    // Whether the view, asking for format, would make the context made
+    // early. A view asks once its window exists, so it asks for what the
+    // window's configuration has: the buffers the early context got, for
+    // it was made for the window's own format, the application's default.
+    // What the toolkit tells the driver besides the buffers must be what
+    // the early context was asked for.
+    bool Fits(const QOpenGLContext& context, const QSurfaceFormat& format) const noexcept {
+        const QSurfaceFormat made = context.format();
+        const QSurfaceFormat& asked = m_contextFormat;
+        return format.renderableType() == asked.renderableType() && format.profile() == asked.profile() &&
+               format.version() == asked.version() && format.options() == asked.options() &&
+               format.redBufferSize() == made.redBufferSize() && format.greenBufferSize() == made.greenBufferSize() &&
+               format.blueBufferSize() == made.blueBufferSize() && format.alphaBufferSize() == made.alphaBufferSize() &&
+               format.depthBufferSize() == made.depthBufferSize() &&
+               format.stencilBufferSize() == made.stencilBufferSize() && format.samples() == made.samples() &&
+               format.swapBehavior() == made.swapBehavior() && format.swapInterval() == made.swapInterval() &&
+               format.colorSpace() == made.colorSpace();
+    }
+
+    // What the first view asks for: the application's default format (it
+    // is the one a view's descriptor gives), as desktop OpenGL with the
+    // legacy pipeline.
+    static QSurfaceFormat ContextFormat() {
+        QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+        format.setRenderableType(QSurfaceFormat::OpenGL);
+        format.setProfile(QSurfaceFormat::CompatibilityProfile);
+        return format;
     }
 
 private:
@@ -147,10 +229,38 @@ private:
         if (display != EGL_NO_DISPLAY) pInitialize(display, &nMajor, &nMinor);
     }
 
+    // On the thread: a context it made, good or not, goes to the
+    // user-interface thread, which alone then uses or deletes it.
+    void MakeContext(bool bLose) noexcept {
+        try {
+            QPlatformIntegration* pIntegration = QGuiApplicationPrivate::platformIntegration();
+            if (pIntegration == nullptr || !pIntegration->hasCapability(QPlatformIntegration::ThreadedOpenGL)) return;
+            auto pContext = std::make_unique<QOpenGLContext>();
+            pContext->setFormat(m_contextFormat);
+            const bool bMade = pContext->create() && !pContext->isOpenGLES() && !bLose;
+            if (QOpenGLContextGroup* pGroup = pContext->shareGroup()) pGroup->moveToThread(m_pUserInterfaceThread);
+            pContext->moveToThread(m_pUserInterfaceThread);
+            if (!bMade) {
+                const std::lock_guard lock(m_mutex);
+                m_pLost = std::move(pContext);
+                return;
+            }
+            const std::lock_guard lock(m_mutex);
+            m_pContext = std::move(pContext);
+        } catch (...) {
+        }
+    }
+
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_finished;
+    bool m_bDriverReady = false;
     bool m_bFinished = false;
+    QThread* m_pUserInterfaceThread = nullptr;
+    QSurfaceFormat m_contextFormat;
+    std::unique_ptr<QOpenGLContext> m_pContext;
+    // A context that failed; deleted where it now lives.
+    std::unique_ptr<QOpenGLContext> m_pLost;
 };
 
 WarmUpThread* g_pThread = nullptr;
@@ -176,12 +286,30 @@ void BeginDriverWarmUp() noexcept {
     } else {
         return;
     }
+    auto nContext = WarmUpThread::ContextWork::Skip;
+    if (pDisplay != nullptr) {
+        const char* pszSwitch = std::getenv("KESTROVA_DRIVER_WARMUP");
+        const std::string_view mode = pszSwitch != nullptr ? pszSwitch : "";
+        if (mode == "lose-context") {
+            nContext = WarmUpThread::ContextWork::MakeAndLose;
+        } else if (mode != "driver") {
+            nContext = WarmUpThread::ContextWork::Make;
+        }
+    }
     static WarmUpThread s_thread;
-    if (s_thread.Start(pDisplay, pWaylandDisplay)) g_pThread = &s_thread;
+    if (s_thread.Start(pDisplay, pWaylandDisplay, nContext)) g_pThread = &s_thread;
+}
+
+void WaitForDriverWarmUp() noexcept {
+    if (g_pThread != nullptr) g_pThread->WaitForDriver();
+}
+
+std::unique_ptr<QOpenGLContext> TakeEarlyContext(const QSurfaceFormat& format) noexcept {
+    return g_pThread != nullptr ? g_pThread->TakeContext(format) : nullptr;
 }
 
 void FinishDriverWarmUp() noexcept {
-    if (g_pThread != nullptr) g_pThread->Join();
+    if (g_pThread != nullptr) g_pThread->End();
 }
 
 }  // namespace platform

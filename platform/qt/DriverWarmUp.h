@@ -2,6 +2,11 @@
 // so that it overlaps the toolkit's. Only platform sources include this.
 #pragma once
 
+#include <memory>
+
+class QOpenGLContext;
+class QSurfaceFormat;
+
 namespace platform {
 
 // Begins, on a thread of its own, what the first OpenGL window would
@@ -14,9 +19,23 @@ namespace platform {
 // would without this.
 void BeginDriverWarmUp() noexcept;
 
-// Returns once the early work is over (at once when none was begun). The
-// user-interface thread calls it before anything of its own touches OpenGL
-// and before the toolkit, whose connection the work uses, goes away.
+// Returns once the driver is loaded and set up (at once when no early work
+// was begun); the early context may still be in the making. The
+// user-interface thread calls it before anything of its own touches OpenGL.
+void WaitForDriverWarmUp() noexcept;
+
+// On X11 the early work goes on to make the first view's OpenGL context,
+// which is the same whatever window it later draws in. Waits for that and
+// hands it over when it asked for what format asks for, else returns null
+// and lets it go; the caller then makes its own, as it would without this.
+// Only the first call can get one. KESTROVA_DRIVER_WARMUP "driver" leaves
+// the context out of the early work, "lose-context" makes it and then lets
+// it go as though it had failed.
+std::unique_ptr<QOpenGLContext> TakeEarlyContext(const QSurfaceFormat& format) noexcept;
+
+// Returns once all the early work is over, letting go of a context nobody
+// took. The user-interface thread calls it before the toolkit, whose
+// connection the work uses, goes away.
 void FinishDriverWarmUp() noexcept;
 
 }  // namespace platform

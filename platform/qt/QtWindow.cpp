@@ -24,7 +24,7 @@ void ClientSizeOf(const QWidget& widget, int& cx, int& cy) noexcept {
 
 void ShowNativeWindow(QtWindow& window, bool bShow) noexcept {
     // Showing creates the native windows, an OpenGL view's among them.
-    FinishDriverWarmUp();
+    WaitForDriverWarmUp();
     if (QWidget* pWidget = window.Widget(); pWidget != nullptr && pWidget->isWindow()) {
         pWidget->setVisible(bShow);
         if (bShow) pWidget->activateWindow();

@@ -13,7 +13,7 @@
 #include <type_traits>
 
 struct HGLRC__ {
-    QOpenGLContext context;
+    std::unique_ptr<QOpenGLContext> pContext;
     // Set where frames are presented with EGL directly (SwapBuffers); looked
     // up through the context, so that no X11 start-up loads EGL for them.
     struct {
@@ -89,7 +89,7 @@ BOOL SwapBuffers(HDC hDC) noexcept {
         return FALSE;
     platform::LogEvent(platform::testing::Event::SwapBuffers);
     if (g_pPresentObserver != nullptr) g_pPresentObserver(hDC);
-    if (g_pCurrent != nullptr && &g_pCurrent->context == pContext && g_pCurrent->egl.swapBuffers != nullptr &&
+    if (g_pCurrent != nullptr && g_pCurrent->pContext.get() == pContext && g_pCurrent->egl.swapBuffers != nullptr &&
         pDC->m_pSurface->frameMargins().isNull()) {
         // On Wayland the toolkit's swap first waits for the compositor's
         // frame callback of the previous frame (up to 100 ms, and for a
@@ -116,19 +116,23 @@ HGLRC wglCreateContext(HDC hDC) noexcept {
     platform::SurfaceDC* pDC = platform::SurfaceOf(hDC);
     if (platform::ShouldFail(platform::testing::Fault::CreateContext)) return nullptr;
     if (pDC == nullptr || pDC->m_pSurface == nullptr || pDC->m_nPixelFormat == 0) return nullptr;
-    platform::FinishDriverWarmUp();
     auto pRC = std::unique_ptr<HGLRC__>(new (std::nothrow) HGLRC__);
     if (!pRC) return nullptr;
     QSurfaceFormat format = pDC->m_pSurface->format();
     format.setRenderableType(QSurfaceFormat::OpenGL);
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    pRC->context.setFormat(format);
-    if (!pRC->context.create() || pRC->context.isOpenGLES()) return nullptr;
+    pRC->pContext = platform::TakeEarlyContext(format);
+    if (!pRC->pContext) {
+        pRC->pContext.reset(new (std::nothrow) QOpenGLContext);
+        if (!pRC->pContext) return nullptr;
+        pRC->pContext->setFormat(format);
+        if (!pRC->pContext->create() || pRC->pContext->isOpenGLES()) return nullptr;
+    }
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
-        pRC->context.nativeInterface<QNativeInterface::QEGLContext>() != nullptr) {
+        pRC->pContext->nativeInterface<QNativeInterface::QEGLContext>() != nullptr) {
         auto& egl = pRC->egl;
         auto resolve = [&pRC](const char* pszName, auto& entry) {
-            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(pRC->context.getProcAddress(pszName));
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(pRC->pContext->getProcAddress(pszName));
         };
         resolve("eglGetCurrentDisplay", egl.getCurrentDisplay);
         resolve("eglGetCurrentSurface", egl.getCurrentSurface);
@@ -151,11 +155,11 @@ BOOL wglMakeCurrent(HDC hDC, HGLRC hGLRC) noexcept {
     if (platform::ShouldFail(platform::testing::Fault::MakeCurrent)) return FALSE;
     if (pDC == nullptr || pDC->m_pSurface == nullptr) return FALSE;
     if (pDC->m_pSurface->handle() == nullptr) {
-        platform::FinishDriverWarmUp();
+        platform::WaitForDriverWarmUp();
         pDC->m_pSurface->create();
     }
     platform::LogEvent(platform::testing::Event::MakeCurrent);
-    if (!hGLRC->context.makeCurrent(pDC->m_pSurface)) return FALSE;
+    if (!hGLRC->pContext->makeCurrent(pDC->m_pSurface)) return FALSE;
     g_pCurrent = hGLRC;
     return TRUE;
 }
@@ -163,7 +167,7 @@ BOOL wglMakeCurrent(HDC hDC, HGLRC hGLRC) noexcept {
 BOOL wglDeleteContext(HGLRC hGLRC) noexcept {
     if (hGLRC == nullptr) return FALSE;
     platform::LogEvent(platform::testing::Event::DeleteContext);
-    platform::ForgetContext(&hGLRC->context);
+    platform::ForgetContext(hGLRC->pContext.get());
     if (g_pCurrent == hGLRC) g_pCurrent = nullptr;
     // Deleting the current context leaves none current; its display lists go with it.
     delete hGLRC;
