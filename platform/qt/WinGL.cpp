@@ -122,7 +122,9 @@ HGLRC wglCreateContext(HDC hDC) noexcept {
     format.setRenderableType(QSurfaceFormat::OpenGL);
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
     pRC->pContext = platform::TakeEarlyContext(format);
-    if (!pRC->pContext) {
+    if (pRC->pContext) {
+        platform::LogEvent(platform::testing::Event::EarlyContext);
+    } else {
         pRC->pContext.reset(new (std::nothrow) QOpenGLContext);
         if (!pRC->pContext) return nullptr;
         pRC->pContext->setFormat(format);

@@ -1,8 +1,9 @@
 // The application starts on its own X server and its view shows the red x
 // axis and the green y axis from the view's centre; closing the main window
 // ends the process cleanly. The main window looks the same whether the
-// OpenGL driver was set up early, beside the toolkit's start-up, or only by
-// the first window.
+// OpenGL driver and the view's context were set up early, beside the
+// toolkit's start-up, only the driver was, the early context was lost, or
+// all of it was left to the first window.
 #include <E2eSession.h>
 
 #include <gtest/gtest.h>
@@ -118,7 +119,11 @@ TEST(StartupAxesTest, MainWindowIsTheSameWithTheDriverSetUpEarlyOrByTheFirstWind
         const char* name;
         const char* value;  // of KESTROVA_DRIVER_WARMUP; empty: unset
     };
-    const Row rows[] = {{"set up early", ""}, {"set up by the first window", "0"}};
+    // The first row is the one the others are compared with.
+    const Row rows[] = {{"driver and context set up early", ""},
+                        {"set up by the first window", "0"},
+                        {"driver early, context by the view", "driver"},
+                        {"early context lost, made by the view", "lose-context"}};
     std::vector<Image> shown;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -131,13 +136,16 @@ TEST(StartupAxesTest, MainWindowIsTheSameWithTheDriverSetUpEarlyOrByTheFirstWind
         EXPECT_TRUE(exit.bExited);
         EXPECT_EQ(exit.nExitCode, 0) << exit.err;
     }
-    EXPECT_EQ(shown[0].width, shown[1].width);
-    EXPECT_EQ(shown[0].height, shown[1].height);
-    const bool bSame = shown[0].pixels == shown[1].pixels;
-    EXPECT_TRUE(bSame) << "the windows differ";
-    if (!bSame) {
-        shown[0].SavePpm("StartupAxesTest-early.ppm");
-        shown[1].SavePpm("StartupAxesTest-late.ppm");
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(shown[0].width, shown[i].width);
+        EXPECT_EQ(shown[0].height, shown[i].height);
+        const bool bSame = shown[0].pixels == shown[i].pixels;
+        EXPECT_TRUE(bSame) << "the windows differ";
+        if (!bSame) {
+            shown[0].SavePpm("StartupAxesTest-early.ppm");
+            shown[i].SavePpm("StartupAxesTest-" + std::to_string(i) + ".ppm");
+        }
     }
 }
 
