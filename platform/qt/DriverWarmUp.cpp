@@ -1,11 +1,10 @@
 #include "DriverWarmUp.h"
 
+#include <QColorSpace>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QThread>
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformintegration.h>
 #include <qpa/qplatformnativeinterface.h>
 
 #include <EGL/egl.h>
@@ -53,9 +52,9 @@
 // context is made while the frame is being shown. A context is bound to no
 // window until it is first made current, so the view gets what it would
 // have made itself; it is handed over only when the view asks for the
-// format it was made with. The toolkit allows a context to be made on
-// another thread where its platform says so, and moved to the thread that
-// uses it.
+// format it was made with. The toolkit allows a context to be made on one
+// thread and moved to the one that uses it; which drivers it is tried with
+// is said at SoftwareRasteriser.
 
 namespace platform {
 
@@ -97,8 +96,9 @@ public:
             m_pUserInterfaceThread = QThread::currentThread();
             m_contextFormat = ContextFormat();
             m_thread = std::thread([this, pDisplay, pWaylandDisplay, nContext] {
+                bool bContextFromHere = false;
                 if (pDisplay != nullptr) {
-                    WarmUp(pDisplay);
+                    bContextFromHere = WarmUp(pDisplay);
                 } else {
                     WarmUpWayland(pWaylandDisplay);
                 }
@@ -107,7 +107,7 @@ public:
                     m_bDriverReady = true;
                 }
                 m_finished.notify_all();
-                if (nContext != ContextWork::Skip) MakeContext(nContext == ContextWork::MakeAndLose);
+                if (nContext != ContextWork::Skip && bContextFromHere) MakeContext(nContext == ContextWork::MakeAndLose);
                 {
                     const std::lock_guard lock(m_mutex);
                     m_bFinished = true;
@@ -175,7 +175,9 @@ public:
     }
 
 private:
-    static void WarmUp(Display* pDisplay) noexcept {
+    // Returns whether the driver is one that the early context may be made
+    // with (SoftwareRasteriser).
+    static bool WarmUp(Display* pDisplay) noexcept {
         // Mesa's driver file is loaded by name first: GLX would load it all
         // the same, but side by side this start-up came out about 5 %
         // quicker. Every gallium driver is that one file under another
@@ -186,9 +188,38 @@ private:
 #endif
         // The first GLX query of a display sets up everything GLX keeps for
         // it: the vendor library, the driver and its screens.
-        glXQueryExtensionsString(pDisplay, DefaultScreen(pDisplay));
+        const char* pszExtensions = glXQueryExtensionsString(pDisplay, DefaultScreen(pDisplay));
         // GLX holds the driver now if it took it; otherwise it goes again.
         if (pDriver != nullptr) dlclose(pDriver);
+        return SoftwareRasteriser(pDisplay, pszExtensions);
+    }
+
+    // The early context is made only with Mesa's software rasterisers, the
+    // drivers whose first context is dear (their compiler starts with it)
+    // and which are known to take contexts made on one thread and used on
+    // another (the toolkit's own threaded rendering does so). The toolkit's
+    // own test for that would make a whole context of its own first, which
+    // costs more than making the view's. Any other driver, or one that
+    // cannot say what it is without a context, leaves the context to the
+    // view.
+    static bool SoftwareRasteriser(Display* pDisplay, const char* pszExtensions) noexcept {
+        if (pszExtensions == nullptr || !HasName(pszExtensions, "GLX_MESA_query_renderer")) return false;
+        auto* pQuery = reinterpret_cast<PFNGLXQUERYRENDERERSTRINGMESAPROC>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXQueryRendererStringMESA")));
+        if (pQuery == nullptr) return false;
+        const char* pszDevice = pQuery(pDisplay, DefaultScreen(pDisplay), 0, GLX_RENDERER_DEVICE_ID_MESA);
+        if (pszDevice == nullptr) return false;
+        const std::string_view device(pszDevice);
+        return device.starts_with("llvmpipe") || device.starts_with("softpipe");
+    }
+
+    // Whether the space-separated list holds the name.
+    static bool HasName(const char* pszList, const char* pszName) noexcept {
+        const std::size_t nLength = std::strlen(pszName);
+        for (const char* p = std::strstr(pszList, pszName); p != nullptr; p = std::strstr(p + 1, pszName)) {
+            if ((p == pszList || p[-1] == ' ') && (p[nLength] == ' ' || p[nLength] == '\0')) return true;
+        }
+        return false;
     }
 
     // As the toolkit's Wayland EGL integration asks for its display: the
@@ -202,14 +233,7 @@ private:
         if (pGetProcAddress == nullptr || pQueryString == nullptr || pGetDisplay == nullptr || pInitialize == nullptr)
             return;
         const char* pszClient = pQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-        const auto has = [pszClient](const char* pszName) {
-            if (pszClient == nullptr) return false;
-            const std::size_t nLength = std::strlen(pszName);
-            for (const char* p = std::strstr(pszClient, pszName); p != nullptr; p = std::strstr(p + 1, pszName)) {
-                if ((p == pszClient || p[-1] == ' ') && (p[nLength] == ' ' || p[nLength] == '\0')) return true;
-            }
-            return false;
-        };
+        const auto has = [pszClient](const char* pszName) { return pszClient != nullptr && HasName(pszClient, pszName); };
         EGLDisplay display = EGL_NO_DISPLAY;
         if (has("EGL_EXT_platform_base")) {
             if (has("EGL_KHR_platform_wayland") || has("EGL_EXT_platform_wayland") || has("EGL_MESA_platform_wayland")) {
@@ -233,8 +257,6 @@ private:
     // user-interface thread, which alone then uses or deletes it.
     void MakeContext(bool bLose) noexcept {
         try {
-            QPlatformIntegration* pIntegration = QGuiApplicationPrivate::platformIntegration();
-            if (pIntegration == nullptr || !pIntegration->hasCapability(QPlatformIntegration::ThreadedOpenGL)) return;
             auto pContext = std::make_unique<QOpenGLContext>();
             pContext->setFormat(m_contextFormat);
             const bool bMade = pContext->create() && !pContext->isOpenGLES() && !bLose;
