@@ -31,9 +31,9 @@
 //
 // It uses the toolkit's own X11 connection, so that what it builds is what
 // the toolkit's GLX calls find later; Xlib, XCB and GLX all allow that from
-// a second thread. Nothing the user sees is touched: no window, no context,
-// no drawing. When any of it fails, GLX has cached nothing and the first
-// window does the work itself, as it always did.
+// a second thread. Nothing the user sees is touched: no window is shown and
+// nothing is drawn. When any of it fails, GLX has cached nothing and the
+// first window does the work itself, as it always did.
 //
 // On Wayland the same work is EGL's: the first OpenGL window has the
 // toolkit get and initialise the EGL display of its Wayland connection,
