@@ -5,6 +5,8 @@
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QThread>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformintegration.h>
 #include <qpa/qplatformnativeinterface.h>
 
 #include <EGL/egl.h>
@@ -317,6 +319,14 @@ void BeginDriverWarmUp() noexcept {
         } else if (mode != "driver") {
             nContext = WarmUpThread::ContextWork::Make;
         }
+        // The toolkit sets up its OpenGL integration for the display the
+        // first time anything asks for it, with no lock: were that the
+        // thread's context and the frame's first OpenGL window at once,
+        // both would set it up. Asked here, it is set up before either.
+        QPlatformIntegration* pIntegration = QGuiApplicationPrivate::platformIntegration();
+        if (nContext != WarmUpThread::ContextWork::Skip &&
+            (pIntegration == nullptr || !pIntegration->hasCapability(QPlatformIntegration::OpenGL)))
+            nContext = WarmUpThread::ContextWork::Skip;
     }
     static WarmUpThread s_thread;
     if (s_thread.Start(pDisplay, pWaylandDisplay, nContext)) g_pThread = &s_thread;
