@@ -16,8 +16,10 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -61,6 +63,8 @@
 namespace platform {
 
 namespace {
+
+std::atomic<bool> g_bDriverLoadedApart{false};
 
 // The thread, joined by the first caller that needs its work. A process
 // that ends without that (exit() from anywhere, the toolkit's own exit when
@@ -184,16 +188,42 @@ private:
         // the same, but side by side this start-up came out about 5 %
         // quicker. Every gallium driver is that one file under another
         // name; with another vendor's GLX it is loaded and let go again.
-        void* pDriver = nullptr;
-#ifdef KESTROVA_GL_DRIVER
-        pDriver = dlopen(KESTROVA_GL_DRIVER, RTLD_NOW | RTLD_GLOBAL);
-#endif
+        void* pDriver = LoadDriver();
         // The first GLX query of a display sets up everything GLX keeps for
         // it: the vendor library, the driver and its screens.
         const char* pszExtensions = glXQueryExtensionsString(pDisplay, DefaultScreen(pDisplay));
         // GLX holds the driver now if it took it; otherwise it goes again.
         if (pDriver != nullptr) dlclose(pDriver);
         return SoftwareRasteriser(pDisplay, pszExtensions);
+    }
+
+    // The driver file and the libraries it brings (LLVM above all) hold
+    // tens of thousands of references to their own symbols, and the loader
+    // looks each one up through every library of the process first, all
+    // under the lock that any other thread's library loading, thread start
+    // or first use of a library's thread-local data waits for. Loaded with
+    // its own libraries searched first, it takes half the instructions, and
+    // binds every symbol to what it would have bound to anyway, save two
+    // kinds: the standard streams, which the program holds copies of (the
+    // pointers are the same while nobody reassigns them), and template code
+    // that the program and the C++ library both carry (the same code). What
+    // would differ is anything that puts a symbol of its own ahead of the C
+    // library's: a preloaded library, an auditor, another allocator, a
+    // sanitizer. Then, or when KESTROVA_DRIVER_WARMUP is "global-driver",
+    // the driver is loaded as GLX loads it. Mesa's own later load of the
+    // same file, for all the process, finds it loaded.
+    static void* LoadDriver() noexcept {
+#ifdef KESTROVA_GL_DRIVER
+        if (DriverMayBindToItself()) {
+            if (void* pDriver = dlopen(KESTROVA_GL_DRIVER, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND)) {
+                g_bDriverLoadedApart.store(true);
+                return pDriver;
+            }
+        }
+        return dlopen(KESTROVA_GL_DRIVER, RTLD_NOW | RTLD_GLOBAL);
+#else
+        return nullptr;
+#endif
     }
 
     // The early context is made only with Mesa's software rasterisers, the
@@ -290,6 +320,39 @@ private:
 WarmUpThread* g_pThread = nullptr;
 
 }  // namespace
+
+bool DriverMayBindToItself() noexcept {
+    if (const char* pszSwitch = std::getenv("KESTROVA_DRIVER_WARMUP"); pszSwitch != nullptr && std::strcmp(pszSwitch, "global-driver") == 0)
+        return false;
+    for (const char* pszName : {"LD_PRELOAD", "LD_AUDIT"}) {
+        if (const char* pszValue = std::getenv(pszName); pszValue != nullptr && *pszValue != '\0') return false;
+    }
+    // Each entry point as the process finds it against the one its own
+    // library defines: a difference is someone else's definition first.
+    void* pC = dlopen("libc.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    void* pCxx = dlopen("libstdc++.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    bool bOwn = pC != nullptr && pCxx != nullptr;
+    const auto own = [&bOwn](void* pLibrary, const char* pszName) {
+        void* pDefined = bOwn ? dlsym(pLibrary, pszName) : nullptr;
+        bOwn = pDefined != nullptr && pDefined == dlsym(RTLD_DEFAULT, pszName);
+    };
+    for (const char* pszName : {"malloc", "calloc", "realloc", "free", "aligned_alloc", "posix_memalign", "memalign"})
+        own(pC, pszName);
+    // operator new and delete, plain and with a size.
+    for (const char* pszName : {"_Znwm", "_Znam", "_ZdlPv", "_ZdaPv", "_ZdlPvm", "_ZdaPvm"}) own(pCxx, pszName);
+    if (bOwn) {
+        // The driver's libraries would use the C library's own stream
+        // pointers, the program its copies.
+        auto* pOut = static_cast<FILE**>(dlsym(pC, "stdout"));
+        auto* pErr = static_cast<FILE**>(dlsym(pC, "stderr"));
+        bOwn = pOut != nullptr && pErr != nullptr && *pOut == stdout && *pErr == stderr;
+    }
+    if (pC != nullptr) dlclose(pC);
+    if (pCxx != nullptr) dlclose(pCxx);
+    return bOwn;
+}
+
+bool DriverLoadedApart() noexcept { return g_bDriverLoadedApart.load(); }
 
 void BeginDriverWarmUp() noexcept {
     if (g_pThread != nullptr) return;

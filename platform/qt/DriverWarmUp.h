@@ -33,6 +33,12 @@ void WaitForDriverWarmUp() noexcept;
 // it go as though it had failed.
 std::unique_ptr<QOpenGLContext> TakeEarlyContext(const QSurfaceFormat& format) noexcept;
 
+// Whether the early work may load the driver with its own libraries ahead
+// of the process's in their symbol lookups (DriverWarmUp.cpp says when), and
+// whether the last early work did so.
+bool DriverMayBindToItself() noexcept;
+bool DriverLoadedApart() noexcept;
+
 // Returns once all the early work is over, letting go of a context nobody
 // took. The user-interface thread calls it before the toolkit, whose
 // connection the work uses, goes away.

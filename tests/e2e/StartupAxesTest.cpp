@@ -123,7 +123,8 @@ TEST(StartupAxesTest, MainWindowIsTheSameWithTheDriverSetUpEarlyOrByTheFirstWind
     const Row rows[] = {{"driver and context set up early", ""},
                         {"set up by the first window", "0"},
                         {"driver early, context by the view", "driver"},
-                        {"early context lost, made by the view", "lose-context"}};
+                        {"early context lost, made by the view", "lose-context"},
+                        {"driver loaded as GLX loads it", "global-driver"}};
     std::vector<Image> shown;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

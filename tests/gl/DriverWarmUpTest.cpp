@@ -5,11 +5,15 @@
 // to lose its context), it draws exactly what a context made later the
 // ordinary way draws, and only the first context can be the early one.
 //
+// Loaded early, the driver binds to its own libraries first when the
+// process allows it; "global-driver" loads it as GLX would.
+//
 // One process is one case: ctest runs this binary once per row (see
 // CMakeLists.txt), with KESTROVA_DRIVER_WARMUP as the row says and
 // KESTROVA_TEST_FIRST_BUFFERS ("double" or "single") the buffers the first
 // view asks for.
 #include <CDC.h>
+#include <DriverWarmUp.h>
 #include <CView.h>
 #include <TestHooks.h>
 #include <WinGL.h>
@@ -141,11 +145,14 @@ TEST(DriverWarmUpTest, FirstContextIsTheEarlyOneOnlyWhenItFitsAndDrawsAsALaterOn
     const std::string mode = Variable("KESTROVA_DRIVER_WARMUP");
     const bool bFirstDouble = Variable("KESTROVA_TEST_FIRST_BUFFERS") != "single";
     const bool bX11 = QGuiApplication::platformName() == QLatin1String("xcb");
-    const int nExpectedEarly = bX11 && mode.empty() && bFirstDouble ? 1 : 0;
+    const int nExpectedEarly = bX11 && (mode.empty() || mode == "global-driver") && bFirstDouble ? 1 : 0;
 
     const Drawn first = DrawInNewView(bFirstDouble);
     ASSERT_EQ(first.error, "");
     EXPECT_EQ(first.nEarly, nExpectedEarly);
+    // The driver was loaded bound to itself whenever the process allowed it
+    // (never on Wayland, where EGL loads it).
+    EXPECT_EQ(platform::DriverLoadedApart(), bX11 && mode != "0" && platform::DriverMayBindToItself());
     // Later contexts are the view's own, whatever the first one was.
     const Drawn later = DrawInNewView(bFirstDouble);
     ASSERT_EQ(later.error, "");
