@@ -319,11 +319,17 @@ private:
 
 WarmUpThread* g_pThread = nullptr;
 
+// KESTROVA_DRIVER_WARMUP: empty for all the early work, else what to leave
+// out of it (DriverWarmUp.h).
+std::string_view WarmUpSwitch() noexcept {
+    const char* pszSwitch = std::getenv("KESTROVA_DRIVER_WARMUP");
+    return pszSwitch != nullptr ? pszSwitch : "";
+}
+
 }  // namespace
 
 bool DriverMayBindToItself() noexcept {
-    if (const char* pszSwitch = std::getenv("KESTROVA_DRIVER_WARMUP"); pszSwitch != nullptr && std::strcmp(pszSwitch, "global-driver") == 0)
-        return false;
+    if (WarmUpSwitch() == "global-driver") return false;
     for (const char* pszName : {"LD_PRELOAD", "LD_AUDIT"}) {
         if (const char* pszValue = std::getenv(pszName); pszValue != nullptr && *pszValue != '\0') return false;
     }
@@ -356,8 +362,8 @@ bool DriverLoadedApart() noexcept { return g_bDriverLoadedApart.load(); }
 
 void BeginDriverWarmUp() noexcept {
     if (g_pThread != nullptr) return;
-    if (const char* pszSwitch = std::getenv("KESTROVA_DRIVER_WARMUP"); pszSwitch != nullptr && std::strcmp(pszSwitch, "0") == 0)
-        return;
+    const std::string_view mode = WarmUpSwitch();
+    if (mode == "0") return;
     if (qGuiApp == nullptr) return;
     auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     Display* pDisplay = pX11 != nullptr ? pX11->display() : nullptr;
@@ -375,8 +381,6 @@ void BeginDriverWarmUp() noexcept {
     }
     auto nContext = WarmUpThread::ContextWork::Skip;
     if (pDisplay != nullptr) {
-        const char* pszSwitch = std::getenv("KESTROVA_DRIVER_WARMUP");
-        const std::string_view mode = pszSwitch != nullptr ? pszSwitch : "";
         if (mode == "lose-context") {
             nContext = WarmUpThread::ContextWork::MakeAndLose;
         } else if (mode != "driver") {

@@ -34,8 +34,9 @@ void WaitForDriverWarmUp() noexcept;
 std::unique_ptr<QOpenGLContext> TakeEarlyContext(const QSurfaceFormat& format) noexcept;
 
 // Whether the early work may load the driver with its own libraries ahead
-// of the process's in their symbol lookups (DriverWarmUp.cpp says when), and
-// whether the last early work did so.
+// of the process's in their symbol lookups (DriverWarmUp.cpp says when;
+// KESTROVA_DRIVER_WARMUP "global-driver" never), and whether the last early
+// work did so.
 bool DriverMayBindToItself() noexcept;
 bool DriverLoadedApart() noexcept;
 
