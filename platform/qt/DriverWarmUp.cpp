@@ -66,11 +66,42 @@ namespace {
 
 std::atomic<bool> g_bDriverLoadedApart{false};
 
+// The X server can go away at any moment. Xlib then calls its I/O error
+// handler on whichever thread found out, and the toolkit's ends the process
+// right there with exit(), whose handlers destroy every static. Called on
+// the warm-up thread, that ran beside a user-interface thread still at work
+// or waiting for it: the toolkit's globals freed under it (a crash), or the
+// lock it waited on destroyed (a hang). Called on the user-interface thread
+// while the warm-up thread is still inside the driver, it destroys the
+// driver's statics under that one. So while the early work runs, a broken
+// connection found on either thread ends the process at once, with the
+// toolkit's status and no exit handlers, as a killed process ends; after
+// it, the toolkit's handler has it as before. Nothing is lost by that: the
+// settings are stored when they change, never at exit.
+thread_local bool t_bOnWarmUpThread = false;
+XIOErrorHandler g_pToolkitIOErrorHandler = nullptr;
+
+bool WarmUpRunning() noexcept;
+
+int EndOnBrokenDisplay(Display* pDisplay) {
+    if (!t_bOnWarmUpThread && !WarmUpRunning()) return g_pToolkitIOErrorHandler(pDisplay);
+    std::fputs("The X11 connection broke while the OpenGL driver was being set up\n", stderr);
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+
+// The toolkit also ends the process with exit() itself, from its event
+// handling, when it finds its connection gone. Exit handlers run latest
+// first, so the thread registers this after the libraries it loads have
+// registered their destructors: an exit from elsewhere then waits a little
+// for it before the driver's statics go.
+void SettleAtExit() noexcept;
+
 // The thread, joined by the first caller that needs its work. A process
-// that ends without that (exit() from anywhere, the toolkit's own exit when
-// its display goes away) waits for it here a little, among the static
-// destructors, and then leaves it be: a thread stuck on a display that has
-// gone must not hold the exit up, nor an exit called on the thread itself.
+// that ends without that (exit() from anywhere) waits for it a little, at
+// SettleAtExit and again among the static destructors, and then leaves it
+// be: a thread stuck on a display that has gone must not hold the exit up,
+// nor an exit called on the thread itself.
 class WarmUpThread {
 public:
     WarmUpThread() = default;
@@ -78,12 +109,7 @@ public:
     WarmUpThread& operator=(const WarmUpThread&) = delete;
     ~WarmUpThread() {
         if (!m_thread.joinable()) return;
-        bool bDone = m_thread.get_id() != std::this_thread::get_id();
-        if (bDone) {
-            std::unique_lock lock(m_mutex);
-            bDone = m_finished.wait_for(lock, std::chrono::seconds(1), [this] { return m_bFinished; });
-        }
-        if (bDone) {
+        if (Settle()) {
             m_thread.join();
         } else {
             m_thread.detach();
@@ -91,6 +117,21 @@ public:
         // This late the toolkit may be half gone; the process ends anyway.
         static_cast<void>(m_pContext.release());
         static_cast<void>(m_pLost.release());
+    }
+
+    // Waits a little for the thread to finish, unless called on it; returns
+    // whether it has.
+    bool Settle() noexcept {
+        if (!m_thread.joinable()) return true;
+        if (m_thread.get_id() == std::this_thread::get_id()) return false;
+        std::unique_lock lock(m_mutex);
+        return m_finished.wait_for(lock, std::chrono::seconds(1), [this] { return m_bFinished; });
+    }
+
+    bool Running() noexcept {
+        if (!m_thread.joinable()) return false;
+        const std::lock_guard lock(m_mutex);
+        return !m_bFinished;
     }
 
     enum class ContextWork { Skip, Make, MakeAndLose };
@@ -102,12 +143,14 @@ public:
             m_pUserInterfaceThread = QThread::currentThread();
             m_contextFormat = ContextFormat();
             m_thread = std::thread([this, pDisplay, pWaylandDisplay, nContext] {
+                t_bOnWarmUpThread = true;
                 bool bContextFromHere = false;
                 if (pDisplay != nullptr) {
                     bContextFromHere = WarmUp(pDisplay);
                 } else {
                     WarmUpWayland(pWaylandDisplay);
                 }
+                std::atexit(&SettleAtExit);
                 {
                     const std::lock_guard lock(m_mutex);
                     m_bDriverReady = true;
@@ -138,10 +181,17 @@ public:
         m_pLost.reset();
     }
 
-    // Lets go of what nobody took, while the toolkit is still whole.
+    // Lets go of what nobody took, while the toolkit is still whole, and
+    // gives the toolkit its I/O error handler back (unless somebody has put
+    // another one in since).
     void End() noexcept {
         Join();
         m_pContext.reset();
+        if (g_pToolkitIOErrorHandler != nullptr) {
+            XIOErrorHandler pCurrent = XSetIOErrorHandler(g_pToolkitIOErrorHandler);
+            if (pCurrent != &EndOnBrokenDisplay) XSetIOErrorHandler(pCurrent);
+            g_pToolkitIOErrorHandler = nullptr;
+        }
     }
 
     std::unique_ptr<QOpenGLContext> TakeContext(const QSurfaceFormat& format) noexcept {
@@ -189,6 +239,7 @@ private:
         // quicker. Every gallium driver is that one file under another
         // name; with another vendor's GLX it is loaded and let go again.
         void* pDriver = LoadDriver();
+        std::atexit(&SettleAtExit);
         // The first GLX query of a display sets up everything GLX keeps for
         // it: the vendor library, the driver and its screens.
         const char* pszExtensions = glXQueryExtensionsString(pDisplay, DefaultScreen(pDisplay));
@@ -319,6 +370,12 @@ private:
 
 WarmUpThread* g_pThread = nullptr;
 
+bool WarmUpRunning() noexcept { return g_pThread != nullptr && g_pThread->Running(); }
+
+void SettleAtExit() noexcept {
+    if (g_pThread != nullptr) static_cast<void>(g_pThread->Settle());
+}
+
 // KESTROVA_DRIVER_WARMUP: empty for all the early work, else what to leave
 // out of it (DriverWarmUp.h).
 std::string_view WarmUpSwitch() noexcept {
@@ -396,7 +453,14 @@ void BeginDriverWarmUp() noexcept {
             nContext = WarmUpThread::ContextWork::Skip;
     }
     static WarmUpThread s_thread;
-    if (s_thread.Start(pDisplay, pWaylandDisplay, nContext)) g_pThread = &s_thread;
+    // Known before the thread runs: it registers SettleAtExit, which needs it.
+    g_pThread = &s_thread;
+    if (pDisplay != nullptr) g_pToolkitIOErrorHandler = XSetIOErrorHandler(&EndOnBrokenDisplay);
+    if (!s_thread.Start(pDisplay, pWaylandDisplay, nContext)) {
+        g_pThread = nullptr;
+        if (g_pToolkitIOErrorHandler != nullptr) XSetIOErrorHandler(g_pToolkitIOErrorHandler);
+        g_pToolkitIOErrorHandler = nullptr;
+    }
 }
 
 void WaitForDriverWarmUp() noexcept {

@@ -16,7 +16,9 @@ namespace platform {
 // application object exists. Does nothing on any other platform, when no
 // thread can be started, or
 // KESTROVA_DRIVER_WARMUP is "0"; the first window then does all of it, as it
-// would without this.
+// would without this. While the work runs, an X11 connection found broken,
+// on either thread, ends the process at once with status 1, as the toolkit
+// would end it, but without the exit handlers (DriverWarmUp.cpp says why).
 void BeginDriverWarmUp() noexcept;
 
 // Returns once the driver is loaded and set up (at once when no early work
