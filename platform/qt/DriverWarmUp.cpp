@@ -90,18 +90,11 @@ int EndOnBrokenDisplay(Display* pDisplay) {
     std::_Exit(1);
 }
 
-// The toolkit also ends the process with exit() itself, from its event
-// handling, when it finds its connection gone. Exit handlers run latest
-// first, so the thread registers this after the libraries it loads have
-// registered their destructors: an exit from elsewhere then waits a little
-// for it before the driver's statics go.
-void SettleAtExit() noexcept;
-
 // The thread, joined by the first caller that needs its work. A process
-// that ends without that (exit() from anywhere) waits for it a little, at
-// SettleAtExit and again among the static destructors, and then leaves it
-// be: a thread stuck on a display that has gone must not hold the exit up,
-// nor an exit called on the thread itself.
+// that ends without that (exit() from anywhere, the toolkit's own exit when
+// its display goes away) waits for it here a little, among the static
+// destructors, and then leaves it be: a thread stuck on a display that has
+// gone must not hold the exit up, nor an exit called on the thread itself.
 class WarmUpThread {
 public:
     WarmUpThread() = default;
@@ -109,7 +102,12 @@ public:
     WarmUpThread& operator=(const WarmUpThread&) = delete;
     ~WarmUpThread() {
         if (!m_thread.joinable()) return;
-        if (Settle()) {
+        bool bDone = m_thread.get_id() != std::this_thread::get_id();
+        if (bDone) {
+            std::unique_lock lock(m_mutex);
+            bDone = m_finished.wait_for(lock, std::chrono::seconds(1), [this] { return m_bFinished; });
+        }
+        if (bDone) {
             m_thread.join();
         } else {
             m_thread.detach();
@@ -117,15 +115,6 @@ public:
         // This late the toolkit may be half gone; the process ends anyway.
         static_cast<void>(m_pContext.release());
         static_cast<void>(m_pLost.release());
-    }
-
-    // Waits a little for the thread to finish, unless called on it; returns
-    // whether it has.
-    bool Settle() noexcept {
-        if (!m_thread.joinable()) return true;
-        if (m_thread.get_id() == std::this_thread::get_id()) return false;
-        std::unique_lock lock(m_mutex);
-        return m_finished.wait_for(lock, std::chrono::seconds(1), [this] { return m_bFinished; });
     }
 
     bool Running() noexcept {
@@ -150,7 +139,6 @@ public:
                 } else {
                     WarmUpWayland(pWaylandDisplay);
                 }
-                std::atexit(&SettleAtExit);
                 {
                     const std::lock_guard lock(m_mutex);
                     m_bDriverReady = true;
@@ -239,7 +227,6 @@ private:
         // quicker. Every gallium driver is that one file under another
         // name; with another vendor's GLX it is loaded and let go again.
         void* pDriver = LoadDriver();
-        std::atexit(&SettleAtExit);
         // The first GLX query of a display sets up everything GLX keeps for
         // it: the vendor library, the driver and its screens.
         const char* pszExtensions = glXQueryExtensionsString(pDisplay, DefaultScreen(pDisplay));
@@ -372,10 +359,6 @@ WarmUpThread* g_pThread = nullptr;
 
 bool WarmUpRunning() noexcept { return g_pThread != nullptr && g_pThread->Running(); }
 
-void SettleAtExit() noexcept {
-    if (g_pThread != nullptr) static_cast<void>(g_pThread->Settle());
-}
-
 // KESTROVA_DRIVER_WARMUP: empty for all the early work, else what to leave
 // out of it (DriverWarmUp.h).
 std::string_view WarmUpSwitch() noexcept {
@@ -453,12 +436,11 @@ void BeginDriverWarmUp() noexcept {
             nContext = WarmUpThread::ContextWork::Skip;
     }
     static WarmUpThread s_thread;
-    // Known before the thread runs: it registers SettleAtExit, which needs it.
-    g_pThread = &s_thread;
     if (pDisplay != nullptr) g_pToolkitIOErrorHandler = XSetIOErrorHandler(&EndOnBrokenDisplay);
-    if (!s_thread.Start(pDisplay, pWaylandDisplay, nContext)) {
-        g_pThread = nullptr;
-        if (g_pToolkitIOErrorHandler != nullptr) XSetIOErrorHandler(g_pToolkitIOErrorHandler);
+    if (s_thread.Start(pDisplay, pWaylandDisplay, nContext)) {
+        g_pThread = &s_thread;
+    } else if (g_pToolkitIOErrorHandler != nullptr) {
+        XSetIOErrorHandler(g_pToolkitIOErrorHandler);
         g_pToolkitIOErrorHandler = nullptr;
     }
 }
