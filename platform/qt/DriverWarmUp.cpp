@@ -77,7 +77,10 @@ std::atomic<bool> g_bDriverLoadedApart{false};
 // connection found on either thread ends the process at once, with the
 // toolkit's status and no exit handlers, as a killed process ends; after
 // it, the toolkit's handler has it as before. Nothing is lost by that: the
-// settings are stored when they change, never at exit.
+// settings are stored when they change, never at exit. (A break in the
+// middle of GLX's own set-up of the display can still crash in Mesa, which
+// reads a reply that never came; it does the same on the user-interface
+// thread without any of this.)
 thread_local bool t_bOnWarmUpThread = false;
 XIOErrorHandler g_pToolkitIOErrorHandler = nullptr;
 
