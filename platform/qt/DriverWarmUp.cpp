@@ -66,32 +66,8 @@ namespace {
 
 std::atomic<bool> g_bDriverLoadedApart{false};
 
-// The X server can go away at any moment. Xlib then calls its I/O error
-// handler on whichever thread found out, and the toolkit's ends the process
-// right there with exit(), whose handlers destroy every static. Called on
-// the warm-up thread, that ran beside a user-interface thread still at work
-// or waiting for it: the toolkit's globals freed under it (a crash), or the
-// lock it waited on destroyed (a hang). Called on the user-interface thread
-// while the warm-up thread is still inside the driver, it destroys the
-// driver's statics under that one. So while the early work runs, a broken
-// connection found on either thread ends the process at once, with the
-// toolkit's status and no exit handlers, as a killed process ends; after
-// it, the toolkit's handler has it as before. Nothing is lost by that: the
-// settings are stored when they change, never at exit. (A break in the
-// middle of GLX's own set-up of the display can still crash in Mesa, which
-// reads a reply that never came; it does the same on the user-interface
-// thread without any of this.)
+// Set on the thread itself (EndOnBrokenDisplay).
 thread_local bool t_bOnWarmUpThread = false;
-XIOErrorHandler g_pToolkitIOErrorHandler = nullptr;
-
-bool WarmUpRunning() noexcept;
-
-int EndOnBrokenDisplay(Display* pDisplay) {
-    if (!t_bOnWarmUpThread && !WarmUpRunning()) return g_pToolkitIOErrorHandler(pDisplay);
-    std::fputs("The X11 connection broke while the OpenGL driver was being set up\n", stderr);
-    std::fflush(stdout);
-    std::_Exit(1);
-}
 
 // The thread, joined by the first caller that needs its work. A process
 // that ends without that (exit() from anywhere, the toolkit's own exit when
@@ -172,17 +148,10 @@ public:
         m_pLost.reset();
     }
 
-    // Lets go of what nobody took, while the toolkit is still whole, and
-    // gives the toolkit its I/O error handler back (unless somebody has put
-    // another one in since).
+    // Lets go of what nobody took, while the toolkit is still whole.
     void End() noexcept {
         Join();
         m_pContext.reset();
-        if (g_pToolkitIOErrorHandler != nullptr) {
-            XIOErrorHandler pCurrent = XSetIOErrorHandler(g_pToolkitIOErrorHandler);
-            if (pCurrent != &EndOnBrokenDisplay) XSetIOErrorHandler(pCurrent);
-            g_pToolkitIOErrorHandler = nullptr;
-        }
     }
 
     std::unique_ptr<QOpenGLContext> TakeContext(const QSurfaceFormat& format) noexcept {
@@ -360,7 +329,39 @@ private:
 
 WarmUpThread* g_pThread = nullptr;
 
-bool WarmUpRunning() noexcept { return g_pThread != nullptr && g_pThread->Running(); }
+// The X server can go away at any moment. Xlib then calls its I/O error
+// handler on whichever thread found out, and the toolkit's ends the process
+// right there with exit(), whose handlers destroy every static. Called on
+// the warm-up thread, that ran beside a user-interface thread still at work
+// or waiting for it: the toolkit's globals freed under it (a crash), or the
+// lock it waited on destroyed (a hang). Called on the user-interface thread
+// while the warm-up thread is still inside the driver, it destroys the
+// driver's statics under that one. So while the early work runs, a broken
+// connection found on either thread ends the process at once, with the
+// toolkit's status and no exit handlers, as a killed process ends; after
+// it, the toolkit's handler has it as before. Nothing is lost by that: the
+// settings are stored when they change, never at exit. (A break in the
+// middle of GLX's own set-up of the display can still crash in Mesa, which
+// reads a reply that never came; it does the same on the user-interface
+// thread without any of this.)
+XIOErrorHandler g_pToolkitIOErrorHandler = nullptr;
+
+int EndOnBrokenDisplay(Display* pDisplay) {
+    if (!t_bOnWarmUpThread && (g_pThread == nullptr || !g_pThread->Running()))
+        return g_pToolkitIOErrorHandler(pDisplay);
+    std::fputs("The X11 connection broke while the OpenGL driver was being set up\n", stderr);
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+
+// Gives the toolkit its handler back, unless somebody has put another one
+// in since.
+void RestoreToolkitIOErrorHandler() noexcept {
+    if (g_pToolkitIOErrorHandler == nullptr) return;
+    XIOErrorHandler pCurrent = XSetIOErrorHandler(g_pToolkitIOErrorHandler);
+    if (pCurrent != &EndOnBrokenDisplay) XSetIOErrorHandler(pCurrent);
+    g_pToolkitIOErrorHandler = nullptr;
+}
 
 // KESTROVA_DRIVER_WARMUP: empty for all the early work, else what to leave
 // out of it (DriverWarmUp.h).
@@ -442,9 +443,8 @@ void BeginDriverWarmUp() noexcept {
     if (pDisplay != nullptr) g_pToolkitIOErrorHandler = XSetIOErrorHandler(&EndOnBrokenDisplay);
     if (s_thread.Start(pDisplay, pWaylandDisplay, nContext)) {
         g_pThread = &s_thread;
-    } else if (g_pToolkitIOErrorHandler != nullptr) {
-        XSetIOErrorHandler(g_pToolkitIOErrorHandler);
-        g_pToolkitIOErrorHandler = nullptr;
+    } else {
+        RestoreToolkitIOErrorHandler();
     }
 }
 
@@ -458,6 +458,7 @@ std::unique_ptr<QOpenGLContext> TakeEarlyContext(const QSurfaceFormat& format) n
 
 void FinishDriverWarmUp() noexcept {
     if (g_pThread != nullptr) g_pThread->End();
+    RestoreToolkitIOErrorHandler();
 }
 
 }  // namespace platform

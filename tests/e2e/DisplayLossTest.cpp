@@ -11,6 +11,7 @@
 // toolkit is connected and before the early work begins, so that the break
 // is found where the row says. The process must end by itself, at once,
 // with the toolkit's status for a lost display and the reason said.
+#include <AppSettings.h>
 #include <DriverWarmUp.h>
 #include <E2eSession.h>
 
@@ -23,8 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <signal.h>
 #include <string>
 #include <sys/wait.h>
@@ -37,6 +36,7 @@
 namespace {
 
 using e2e::E2eSession;
+using e2e::ReadText;
 
 enum class FoundBy { WarmUpThread, UserInterfaceThread };
 
@@ -65,11 +65,6 @@ enum class FoundBy { WarmUpThread, UserInterfaceThread };
     static_cast<void>(platform::TakeEarlyContext(QSurfaceFormat::defaultFormat()));
     platform::FinishDriverWarmUp();
     _exit(0);
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(DisplayLossTest, ABreakFoundWhileTheDriverIsSetUpEndsTheProcessAtOnce) {
