@@ -1,5 +1,7 @@
 #include "DriverWarmUp.h"
 
+#include "LegacyGL.h"
+
 #include <QColorSpace>
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -181,14 +183,8 @@ public:
     }
 
     // What the first view asks for: the application's default format (it
-    // is the one a view's descriptor gives), as desktop OpenGL with the
-    // legacy pipeline.
-    static QSurfaceFormat ContextFormat() {
-        QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-        format.setRenderableType(QSurfaceFormat::OpenGL);
-        format.setProfile(QSurfaceFormat::CompatibilityProfile);
-        return format;
-    }
+    // is the one a view's descriptor gives).
+    static QSurfaceFormat ContextFormat() { return LegacyDesktopGL(QSurfaceFormat::defaultFormat()); }
 
 private:
     // Returns whether the driver is one that the early context may be made

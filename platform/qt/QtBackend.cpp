@@ -9,6 +9,7 @@
 #include "ExitSignals.h"
 #include "FrameWindow.h"
 #include "KeyboardLocks.h"
+#include "LegacyGL.h"
 #include "SettingsStore.h"
 #include "StartupProbe.h"
 #include "StatusBarWindow.h"
@@ -164,12 +165,9 @@ void WatchForMain(std::function<void()> onSignal) {
 
 bool AfxWinInit(int argc, char** argv) {
     if (QCoreApplication::instance() != nullptr) return true;
-    // Fixed before the toolkit's application exists, so every surface and
-    // context is desktop OpenGL with the legacy pipeline; without it Qt may
-    // pick OpenGL ES on EGL platforms.
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    // Fixed before the toolkit's application exists, so that every surface
+    // and context has it.
+    QSurfaceFormat format = platform::LegacyDesktopGL(QSurfaceFormat());
     format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
     format.setRedBufferSize(8);
     format.setGreenBufferSize(8);

@@ -1,6 +1,7 @@
 #include "WinGL.h"
 
 #include "DriverWarmUp.h"
+#include "LegacyGL.h"
 #include "SelectionWarmUp.h"
 #include "StartupProbe.h"
 #include "ViewWindow.h"
@@ -41,9 +42,7 @@ bool Usable(const PIXELFORMATDESCRIPTOR* ppfd) noexcept {
 }
 
 QSurfaceFormat FormatFor(int iPixelFormat, const PIXELFORMATDESCRIPTOR& pfd) {
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    QSurfaceFormat format = platform::LegacyDesktopGL(QSurfaceFormat::defaultFormat());
     format.setSwapBehavior(iPixelFormat == kDoubleBuffered ? QSurfaceFormat::DoubleBuffer
                                                            : QSurfaceFormat::SingleBuffer);
     const int nColour = pfd.cColorBits >= 24 || pfd.cColorBits == 0 ? 8 : 5;
@@ -118,9 +117,7 @@ HGLRC wglCreateContext(HDC hDC) noexcept {
     if (pDC == nullptr || pDC->m_pSurface == nullptr || pDC->m_nPixelFormat == 0) return nullptr;
     auto pRC = std::unique_ptr<HGLRC__>(new (std::nothrow) HGLRC__);
     if (!pRC) return nullptr;
-    QSurfaceFormat format = pDC->m_pSurface->format();
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    const QSurfaceFormat format = platform::LegacyDesktopGL(pDC->m_pSurface->format());
     pRC->pContext = platform::TakeEarlyContext(format);
     if (pRC->pContext) {
         platform::LogEvent(platform::testing::Event::EarlyContext);
