@@ -11,7 +11,7 @@
 // toolkit is connected and before the early work begins, so that the break
 // is found where the row says. The process must end by itself, at once,
 // with the toolkit's status for a lost display and the reason said.
-#include <AppSettings.h>
+#include <ChildProcess.h>
 #include <DriverWarmUp.h>
 #include <E2eSession.h>
 
@@ -24,10 +24,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <signal.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 // Last: its macros would clash with the test framework's names.
@@ -37,6 +37,7 @@ namespace {
 
 using e2e::E2eSession;
 using e2e::ReadText;
+using e2e::ReapBy;
 
 enum class FoundBy { WarmUpThread, UserInterfaceThread };
 
@@ -107,16 +108,9 @@ TEST(DisplayLossTest, ABreakFoundWhileTheDriverIsSetUpEndsTheProcessAtOnce) {
         close(ready[0]);
         close(go[1]);
 
-        int status = 0;
-        bool bEnded = false;
-        for (int i = 0; i < 400 && !bEnded; ++i) {
-            bEnded = waitpid(child, &status, WNOHANG) == child;
-            if (!bEnded) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!bEnded) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-        }
+        const std::optional<int> ended = ReapBy(child, std::chrono::steady_clock::now() + std::chrono::seconds(20));
+        const int status = ended.value_or(0);
+        const bool bEnded = ended.has_value();
         const std::string err = ReadText(errPath);
         std::remove(errPath.c_str());
         ASSERT_TRUE(bReady) << "the toolkit did not start: " << err;

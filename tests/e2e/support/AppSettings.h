@@ -1,9 +1,9 @@
 // The application's per-user settings file as the end-to-end tests read it.
 #pragma once
 
+#include "ChildProcess.h"
+
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,13 +14,6 @@ inline constexpr const char* kSettingsKey = "アプリケーション ウィザ�
 // The settings file beneath a configuration home (XDG_CONFIG_HOME).
 inline std::filesystem::path SettingsFile(const std::string& configHome) {
     return std::filesystem::path(configHome) / kSettingsKey / "Kestrova.ini";
-}
-
-inline std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The File<n>= values of the settings file, in order of n.

@@ -1,5 +1,7 @@
 #include "E2eSession.h"
 
+#include "ChildProcess.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -15,7 +17,6 @@
 #include <fstream>
 #include <iterator>
 #include <poll.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -27,15 +28,6 @@ namespace e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void SleepMs(int nMs) { std::this_thread::sleep_for(std::chrono::milliseconds(nMs)); }
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The server's current time: the stamp of a property change on a window
 // of our own, made for the purpose.
@@ -193,12 +185,7 @@ void E2eSession::StopServer() {
     }
     if (m_nServerPid > 0) {
         kill(m_nServerPid, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 100 && waitpid(m_nServerPid, &status, WNOHANG) == 0; ++i) SleepMs(20);
-        if (waitpid(m_nServerPid, &status, WNOHANG) == 0) {
-            kill(m_nServerPid, SIGKILL);
-            waitpid(m_nServerPid, &status, 0);
-        }
+        ReapBy(m_nServerPid, Clock::now() + std::chrono::seconds(2));
         m_nServerPid = -1;
     }
 }
@@ -310,7 +297,7 @@ bool E2eSession::IsRunning() {
     return false;
 }
 
-std::string E2eSession::Output() const { return ReadFile(m_strOutPath); }
+std::string E2eSession::Output() const { return ReadText(m_strOutPath); }
 
 ExitResult E2eSession::Collect(int nStatus, bool bExited) {
     ExitResult result;
@@ -320,8 +307,8 @@ ExitResult E2eSession::Collect(int nStatus, bool bExited) {
     } else if (WIFSIGNALED(nStatus)) {
         result.nSignal = WTERMSIG(nStatus);
     }
-    result.out = ReadFile(m_strOutPath);
-    result.err = ReadFile(m_strErrPath);
+    result.out = ReadText(m_strOutPath);
+    result.err = ReadText(m_strErrPath);
     m_nAppPid = -1;
     m_bReaped = false;
     return result;

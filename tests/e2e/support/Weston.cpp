@@ -1,5 +1,7 @@
 #include "Weston.h"
 
+#include "ChildProcess.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -43,32 +45,6 @@ using Clock = std::chrono::steady_clock;
 // server's screen.
 constexpr int kWidth = 1280;
 constexpr int kHeight = 1024;
-
-void SleepMs(int nMs) { std::this_thread::sleep_for(std::chrono::milliseconds(nMs)); }
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Waits for pid until the deadline; SIGKILL after it. True when it exited
-// with status 0 in time.
-bool Reap(pid_t pid, Clock::time_point deadline) {
-    int status = 0;
-    for (;;) {
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (r < 0) return false;
-        if (Clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return false;
-        }
-        SleepMs(10);
-    }
-}
 
 // A binary PPM (P6, maxval 255) as convert writes it.
 Image ParsePpm(const std::string& data) {
@@ -216,11 +192,11 @@ bool Weston::Start(const WestonOptions& options) {
         int status = 0;
         if (waitpid(m_nPid, &status, WNOHANG) == m_nPid) {
             m_nPid = -1;
-            Fail("weston ended at start-up: " + ReadFile(logPath));
+            Fail("weston ended at start-up: " + ReadText(logPath));
             return false;
         }
         if (Clock::now() >= deadline) {
-            Fail("weston made no socket: " + ReadFile(logPath));
+            Fail("weston made no socket: " + ReadText(logPath));
             Stop();
             return false;
         }
@@ -232,7 +208,7 @@ void Weston::Stop(bool bAbrupt) {
     if (m_nPid <= 0) return;
     kill(m_nPid, bAbrupt ? SIGKILL : SIGTERM);
     // Killed outright if it has not ended by then.
-    Reap(m_nPid, Clock::now() + std::chrono::seconds(5));
+    ReapBy(m_nPid, Clock::now() + std::chrono::seconds(5));
     m_nPid = -1;
 }
 
@@ -267,7 +243,8 @@ bool Weston::RunClient(const std::vector<std::string>& args, const std::string& 
         execvp(argv[0], argv.data());
         _exit(127);
     }
-    if (!Reap(pid, Clock::now() + timeout)) {
+    const std::optional<int> status = ReapBy(pid, Clock::now() + timeout);
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
         Fail(args[0] + " failed or timed out");
         return false;
     }
@@ -277,7 +254,7 @@ bool Weston::RunClient(const std::vector<std::string>& args, const std::string& 
 std::vector<SceneView> Weston::Scene() {
     const std::string out = m_strRuntimeDir + "/scene.txt";
     if (m_nPid <= 0 || !RunClient({"weston-debug", "scene-graph"}, out, std::chrono::seconds(20))) return {};
-    return ParseScene(ReadFile(out));
+    return ParseScene(ReadText(out));
 }
 
 SceneView Weston::WaitForView(pid_t pid, const std::string& labelPart, std::chrono::milliseconds timeout) {
@@ -320,7 +297,7 @@ Image Weston::Screenshot() {
     }
     const std::string ppm = m_strRuntimeDir + "/shot.ppm";
     if (!RunClient({"convert", png, "ppm:" + ppm}, "/dev/null", std::chrono::seconds(30))) return {};
-    Image image = ParsePpm(ReadFile(ppm));
+    Image image = ParsePpm(ReadText(ppm));
     if (image.Empty()) Fail("the picture could not be read");
     return image;
 }
