@@ -9,7 +9,7 @@ class QSurfaceFormat;
 
 namespace platform {
 
-// Begins, on a thread of its own, what the first OpenGL window would
+// Begins, on threads of its own, what the first OpenGL window would
 // otherwise do on the user-interface thread: loading the driver and setting
 // up its GLX state for the toolkit's X11 connection, or its EGL display for
 // the toolkit's Wayland connection. Called once, right after the toolkit's
