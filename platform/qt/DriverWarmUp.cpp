@@ -196,7 +196,8 @@ private:
         // the set-up's first part (its round trips, the server's
         // configurations read) loads nothing and goes on, on a thread of
         // its own, beside the driver's loading: 2 to 3 % of the time to the
-        // first frame, side by side.
+        // first frame, side by side under a real-time scheduling class, and
+        // within the noise under the ordinary one (bench/README.md).
         glXGetClientString(pDisplay, GLX_VENDOR);
         const char* pszExtensions = nullptr;
         std::atomic<bool> bLoadOver{false};
