@@ -14,6 +14,7 @@
 #include <ChildProcess.h>
 #include <DriverWarmUp.h>
 #include <E2eSession.h>
+#include <TempDir.h>
 
 #include <QApplication>
 #include <QOpenGLContext>
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <optional>
 #include <signal.h>
 #include <string>
@@ -45,7 +47,7 @@ enum class FoundBy { WarmUpThread, UserInterfaceThread };
 // parent says the server is gone. Ends with 0 only if nothing noticed.
 [[noreturn]] void RunToolkit(const std::string& display, const std::string& errPath, int nReady, int nGo,
                              FoundBy foundBy) {
-    const int nErr = open(errPath.c_str(), O_WRONLY | O_TRUNC);
+    const int nErr = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (nErr >= 0) dup2(nErr, STDERR_FILENO);
     setenv("DISPLAY", display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -77,15 +79,14 @@ TEST(DisplayLossTest, ABreakFoundWhileTheDriverIsSetUpEndsTheProcessAtOnce) {
         {"found on the driver's thread", FoundBy::WarmUpThread},
         {"found on the user-interface thread", FoundBy::UserInterfaceThread},
     };
+    const std::filesystem::path dir = testsupport::MakeTempDir("kestrova-display-loss");
+    ASSERT_FALSE(dir.empty());
+    int nRow = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         E2eSession session;
         ASSERT_TRUE(session.StartServer()) << session.Error();
-        char errTemplate[] = "/tmp/kestrova-display-loss-XXXXXX";
-        const int nErrFile = mkstemp(errTemplate);
-        ASSERT_GE(nErrFile, 0);
-        close(nErrFile);
-        const std::string errPath = errTemplate;
+        const std::string errPath = dir / ("stderr-" + std::to_string(++nRow) + ".txt");
         int ready[2];
         int go[2];
         ASSERT_EQ(pipe(ready), 0);
@@ -109,12 +110,10 @@ TEST(DisplayLossTest, ABreakFoundWhileTheDriverIsSetUpEndsTheProcessAtOnce) {
         close(go[1]);
 
         const std::optional<int> ended = ReapBy(child, std::chrono::steady_clock::now() + std::chrono::seconds(20));
-        const int status = ended.value_or(0);
-        const bool bEnded = ended.has_value();
         const std::string err = ReadText(errPath);
-        std::remove(errPath.c_str());
         ASSERT_TRUE(bReady) << "the toolkit did not start: " << err;
-        ASSERT_TRUE(bEnded) << "still running 20 s after its display went: " << err;
+        ASSERT_TRUE(ended) << "still running 20 s after its display went: " << err;
+        const int status = *ended;
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ": "
                                        << err;
         EXPECT_EQ(WEXITSTATUS(status), 1) << err;
