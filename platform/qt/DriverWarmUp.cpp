@@ -27,7 +27,6 @@
 #include <cstring>
 #include <mutex>
 #include <string_view>
-#include <system_error>
 #include <thread>
 
 // Why this exists: the first OpenGL window makes GLX load the driver (the

@@ -22,12 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
-#include <signal.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
