@@ -2,6 +2,7 @@
 
 #include "LegacyGL.h"
 
+#include <QAccessible>
 #include <QColorSpace>
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -54,8 +55,16 @@
 // toolkit as the view would: the first context of a process costs the
 // driver several times what a later one does, and the toolkit makes a
 // window of its own to ask the context what it is. The user-interface
-// thread waits only for the driver before it shows its windows, so the
-// context is made while the frame is being shown. A context is bound to no
+// thread waits for all of it before it shows its windows, not only for
+// the driver: libxcb 1.15 spins for ever in a thread that stops waiting
+// for a reply while another thread still waits for an earlier one (its
+// remove_reader never moves along its list). Two threads waiting on the
+// toolkit's connection at once, as the context's making and the frame's
+// showing or its status bar's reading of the lock keys would (four starts
+// in ten here), risk a hang at every start, and one start in a hundred
+// whose display went away at that moment hung here. So nothing of the
+// platform's waits for a reply of the display until this work is over.
+// A context is bound to no
 // window until it is first made current, so the view gets what it would
 // have made itself; it is handed over only when the view asks for the
 // format it was made with. The toolkit allows a context to be made on one
@@ -120,11 +129,6 @@ public:
                 } else {
                     WarmUpWayland(pWaylandDisplay);
                 }
-                {
-                    const std::lock_guard lock(m_mutex);
-                    m_bDriverReady = true;
-                }
-                m_finished.notify_all();
                 if (nContext != ContextWork::Skip && bContextFromHere) MakeContext(nContext == ContextWork::MakeAndLose);
                 {
                     const std::lock_guard lock(m_mutex);
@@ -139,10 +143,10 @@ public:
     }
 
     // The user-interface thread only, as the rest below.
-    void WaitForDriver() noexcept {
+    void WaitForWork() noexcept {
         if (!m_thread.joinable()) return;
         std::unique_lock lock(m_mutex);
-        m_finished.wait(lock, [this] { return m_bDriverReady; });
+        m_finished.wait(lock, [this] { return m_bFinished; });
     }
 
     void Join() noexcept {
@@ -361,7 +365,6 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_finished;
-    bool m_bDriverReady = false;
     bool m_bFinished = false;
     QThread* m_pUserInterfaceThread = nullptr;
     QSurfaceFormat m_contextFormat;
@@ -481,6 +484,10 @@ void BeginDriverWarmUp() noexcept {
         if (nContext != WarmUpThread::ContextWork::Skip &&
             (pIntegration == nullptr || !pIntegration->hasCapability(QPlatformIntegration::OpenGL)))
             nContext = WarmUpThread::ContextWork::Skip;
+        // The toolkit's accessibility bridge reads the display's root window
+        // when the first widget is named, which the frame does while the
+        // work runs: set up here, before it.
+        static_cast<void>(QAccessible::isActive());
     }
     static WarmUpThread s_thread;
     if (pDisplay != nullptr) g_pToolkitIOErrorHandler = XSetIOErrorHandler(&EndOnBrokenDisplay);
@@ -492,7 +499,7 @@ void BeginDriverWarmUp() noexcept {
 }
 
 void WaitForDriverWarmUp() noexcept {
-    if (g_pThread != nullptr) g_pThread->WaitForDriver();
+    if (g_pThread != nullptr) g_pThread->WaitForWork();
 }
 
 std::unique_ptr<QOpenGLContext> TakeEarlyContext(const QSurfaceFormat& format) noexcept {

@@ -21,15 +21,17 @@ namespace platform {
 // would end it, but without the exit handlers (DriverWarmUp.cpp says why).
 void BeginDriverWarmUp() noexcept;
 
-// Returns once the driver is loaded and set up (at once when no early work
-// was begun); the early context may still be in the making. The
-// user-interface thread calls it before anything of its own touches OpenGL.
+// Returns once the early work is over (at once when none was begun). The
+// user-interface thread calls it before anything of its own touches OpenGL
+// or shows a window: until then the work may be waiting for the display's
+// replies, and the toolkit's own requests must not wait beside it
+// (DriverWarmUp.cpp says why).
 void WaitForDriverWarmUp() noexcept;
 
 // On X11 the early work goes on to make the first view's OpenGL context,
-// which is the same whatever window it later draws in. Waits for that and
-// hands it over when it asked for what format asks for, else returns null
-// and lets it go; the caller then makes its own, as it would without this.
+// which is the same whatever window it later draws in. Hands it over when
+// it asked for what format asks for, else returns null and lets it go; the
+// caller then makes its own, as it would without this.
 // Only the first call can get one. KESTROVA_DRIVER_WARMUP "driver" leaves
 // the context out of the early work, "lose-context" makes it and then lets
 // it go as though it had failed.
