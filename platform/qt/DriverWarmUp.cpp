@@ -64,12 +64,12 @@
 // in ten here), risk a hang at every start, and one start in a hundred
 // whose display went away at that moment hung here. So nothing of the
 // platform's waits for a reply of the display until this work is over.
-// A context is bound to no
-// window until it is first made current, so the view gets what it would
-// have made itself; it is handed over only when the view asks for the
-// format it was made with. The toolkit allows a context to be made on one
-// thread and moved to the one that uses it; which drivers it is tried with
-// is said at SoftwareRasteriser.
+//
+// A context is bound to no window until it is first made current, so the
+// view gets what it would have made itself; it is handed over only when
+// the view asks for the format it was made with. The toolkit allows a
+// context to be made on one thread and moved to the one that uses it;
+// which drivers it is tried with is said at SoftwareRasteriser.
 
 namespace platform {
 
