@@ -47,7 +47,8 @@ public:
 
     // Names the settings store: per user, beneath lpszRegistryKey and the
     // application's name. In this port it is an INI file,
-    // $XDG_CONFIG_HOME/<key>/<application name>.ini (~/.config when unset);
+    // $XDG_CONFIG_HOME/<key>/<application name>.ini (~/.config when unset
+    // or relative);
     // SettingsStore.h says what is done with a path that holds something
     // else than a settings file (a FIFO, a directory, ...): it is left alone,
     // with one message on standard error.
