@@ -19,7 +19,11 @@ bool IsUtf8(const std::string& strText) noexcept {
     std::size_t i = 0;
     while (i < strText.size()) {
         const auto b = static_cast<unsigned char>(strText[i]);
-        const std::size_t nLength = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        const std::size_t nLength = b < 0x80             ? 1
+                                    : (b & 0xE0) == 0xC0 ? 2
+                                    : (b & 0xF0) == 0xE0 ? 3
+                                    : (b & 0xF8) == 0xF0 ? 4
+                                                         : 0;
         if (nLength == 0 || i + nLength > strText.size()) return false;
         char32_t cp = nLength == 1 ? b : b & (0x7F >> nLength);
         for (std::size_t k = 1; k < nLength; ++k) {
@@ -63,7 +67,10 @@ std::string CRecentFileList::PathOfEntry(const std::string& strEntry) {
     if (strEntry.compare(0, nStart, kFileUrl) != 0 || strEntry.size() <= nStart || strEntry[nStart] != '/') return {};
     std::string strPath;
     const auto hex = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
     };
     for (std::size_t i = nStart; i < strEntry.size(); ++i) {
         if (strEntry[i] != '%') {
@@ -182,7 +189,8 @@ bool CRecentFileList::WriteList() {
             }
         }
         platform::ProfileEntries values;
-        for (std::size_t i = 0; i < merged.size(); ++i) values.emplace_back(EntryName(static_cast<int>(i) + 1), EntryText(merged[i]));
+        for (std::size_t i = 0; i < merged.size(); ++i)
+            values.emplace_back(EntryName(static_cast<int>(i) + 1), EntryText(merged[i]));
         return values;
     });
     if (bWritten) m_entries = std::move(merged);

@@ -8,9 +8,7 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-bool IsHexDigit(char c) noexcept {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool IsHexDigit(char c) noexcept { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 int HexValue(char c) noexcept {
     if (c >= '0' && c <= '9') return c - '0';
@@ -21,7 +19,8 @@ int HexValue(char c) noexcept {
 bool IsBlank(char c) noexcept { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 std::string_view Trimmed(std::string_view text) noexcept {
-    while (!text.empty() && (IsBlank(text.front()) || text.front() == '\n' || text.front() == '\r')) text.remove_prefix(1);
+    while (!text.empty() && (IsBlank(text.front()) || text.front() == '\n' || text.front() == '\r'))
+        text.remove_prefix(1);
     while (!text.empty() && (IsBlank(text.back()) || text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
     return text;
 }
@@ -59,7 +58,11 @@ std::u16string Utf16FromUtf8(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        const std::size_t nLength = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        const std::size_t nLength = b < 0x80             ? 1
+                                    : (b & 0xE0) == 0xC0 ? 2
+                                    : (b & 0xF0) == 0xE0 ? 3
+                                    : (b & 0xF8) == 0xF0 ? 4
+                                                         : 0;
         char32_t cp = nLength == 1 ? b : nLength == 2 ? (b & 0x1F) : nLength == 3 ? (b & 0x0F) : (b & 0x07);
         bool bValid = nLength != 0 && i + nLength <= bytes.size();
         for (std::size_t k = 1; bValid && k < nLength; ++k) {
@@ -196,10 +199,11 @@ std::string UnescapeValue(std::string_view s) {
                 break;
             }
             const char e = s[i++];
-            static constexpr char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'},  {'n', '\n'},
-                                                   {'r', '\r'}, {'t', '\t'},  {'v', '\v'},  {'"', '"'},
+            static constexpr char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
+                                                   {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
                                                    {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
-            const auto* pEscape = std::find_if(std::begin(kEscapes), std::end(kEscapes), [e](const char(&x)[2]) { return x[0] == e; });
+            const auto* pEscape =
+                std::find_if(std::begin(kEscapes), std::end(kEscapes), [e](const char(&x)[2]) { return x[0] == e; });
             if (pEscape != std::end(kEscapes)) {
                 part += (*pEscape)[1];
             } else if (e == 'x' || (e >= '0' && e <= '7')) {
@@ -280,26 +284,29 @@ std::string EscapeValue(std::string_view text) {
         }
         bEscapeNextIfDigit = false;
         switch (c) {
-            case '\0': out += "\\0"; bEscapeNextIfDigit = true; break;
-            case '\a': out += "\\a"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\v': out += "\\v"; break;
-            case '"':
-            case '\\':
-                out += '\\';
+        case '\0':
+            out += "\\0";
+            bEscapeNextIfDigit = true;
+            break;
+        case '\a': out += "\\a"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\v': out += "\\v"; break;
+        case '"':
+        case '\\':
+            out += '\\';
+            out += c;
+            break;
+        default:
+            if (u <= 0x1F) {
+                appendHex(u);
+                bEscapeNextIfDigit = true;
+            } else {
                 out += c;
-                break;
-            default:
-                if (u <= 0x1F) {
-                    appendHex(u);
-                    bEscapeNextIfDigit = true;
-                } else {
-                    out += c;
-                }
+            }
         }
     }
     if (bNeedsQuotes || (!out.empty() && (out.front() == ' ' || out.back() == ' '))) {

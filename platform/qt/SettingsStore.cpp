@@ -61,7 +61,7 @@ std::string FolderOf(const std::string& strPath) {
 }
 
 bool IsFolder(const char* pszPath) noexcept {
-    struct stat st{};
+    struct stat st {};
     return ::stat(pszPath, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -118,7 +118,8 @@ SettingsStore::SettingsStore(const char* lpszKey, const char* lpszAppName) {
     std::string strWhy;
     m_strConfigHome = ConfigHome(strWhy);
     if (m_strConfigHome.empty()) {
-        std::fprintf(stderr, "kestrova: 設定の保存先が決まりません (%s)。既定の設定で続けます (設定は保存されません)。\n",
+        std::fprintf(stderr,
+                     "kestrova: 設定の保存先が決まりません (%s)。既定の設定で続けます (設定は保存されません)。\n",
                      strWhy.c_str());
         std::fflush(stderr);
         return;
@@ -231,9 +232,9 @@ bool SettingsStore::Save(const IniFile& file) {
         std::free(pszReal);
     }
     const std::string strDir = FolderOf(strTarget);
-    struct stat stOld{};
+    struct stat stOld {};
     const bool bExists = ::stat(strTarget.c_str(), &stOld) == 0;
-    struct stat stDir{};
+    struct stat stDir {};
     if (::stat(strDir.c_str(), &stDir) != 0) {
         m_strWriteFailure = "設定のフォルダー \"" + strDir + "\" に書き込めません。" + SystemErrorText(errno);
         return false;
@@ -320,7 +321,8 @@ bool SettingsStore::WriteValue(const char* lpszSection, const char* lpszEntry, c
             pSection = &file.back();
         }
         ProfileEntries& entries = pSection->entries;
-        const auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == lpszEntry; });
+        const auto it =
+            std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == lpszEntry; });
         if (lpszValue == nullptr) {
             if (it != entries.end()) entries.erase(it);
         } else if (it != entries.end()) {

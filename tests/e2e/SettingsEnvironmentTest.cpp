@@ -79,7 +79,7 @@ TEST_F(SettingsEnvironmentTest, TheSettingsGoWhereTheBaseDirectoryRulesSayAndNoH
     struct Row {
         const char* name;
         std::vector<std::pair<std::string, std::string>> env;  // an empty value unsets
-        fs::path settings;                                      // empty: none kept
+        fs::path settings;                                     // empty: none kept
     };
     const Row rows[] = {
         {"HOME and XDG_CONFIG_HOME unset", {{"HOME", ""}, {"XDG_CONFIG_HOME", ""}}, {}},
@@ -138,7 +138,7 @@ TEST_F(SettingsEnvironmentTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndLef
         });
         EXPECT_EQ(Count(strErr, "kestrova: 最近使ったファイルの一覧を保存できません。"), 1) << strErr;
         EXPECT_NE(strErr.find(row.reason), std::string::npos) << strErr;
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(::stat(settings.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, row.fileMode);
         if (row.bWritableAgain) {

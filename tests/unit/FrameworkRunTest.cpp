@@ -264,21 +264,28 @@ TEST_F(FrameworkRunTest, AListThatCannotBeStoredIsToldOncePerRunAndTriedAgainAtE
         platform::ProfileEntries storedAtEnd;
     };
     const Row rows[] = {
-        {"failing from the start: told while the session runs", strWhy,
-         [&] { AfxGetApp()->AddToRecentFileList(b); }, true, {}},
+        {"failing from the start: told while the session runs",
+         strWhy,
+         [&] { AfxGetApp()->AddToRecentFileList(b); },
+         true,
+         {}},
         {"failing first at the end: no box", {}, failFromNowOn, false, {{"File1", a}}},
-        {"failing first on a signal to end: no box", {},
+        {"failing first on a signal to end: no box",
+         {},
          [&] {
              failFromNowOn();
              g_onExitSignal();
          },
-         false, {{"File1", a}}},
-        {"space freed: the next change stores the list after all", strWhy,
+         false,
+         {{"File1", a}}},
+        {"space freed: the next change stores the list after all",
+         strWhy,
          [&] {
              g_pBackend->m_strWriteFailure.clear();
              AfxGetApp()->AddToRecentFileList(b);
          },
-         true, {{"File1", b}, {"File2", a}}},
+         true,
+         {{"File1", b}, {"File2", a}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

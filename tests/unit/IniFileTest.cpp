@@ -35,9 +35,7 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-void WriteFile(const fs::path& path, const std::string& strText) {
-    std::ofstream(path, std::ios::binary) << strText;
-}
+void WriteFile(const fs::path& path, const std::string& strText) { std::ofstream(path, std::ios::binary) << strText; }
 
 const fs::path& Folder() {
     static const fs::path s_folder = testsupport::MakeTempDir("kestrova-ini");
@@ -52,32 +50,37 @@ TEST(IniFileTest, BadSettingsCostNoOtherEntry) {
     };
     const std::string strLong(platform::kMaxIniLineBytes, 'x');
     const Row rows[] = {
-        {"as the toolkit wrote it", "[Recent%20File%20List]\nFile1=/a\nFile2=/b\n",
+        {"as the toolkit wrote it",
+         "[Recent%20File%20List]\nFile1=/a\nFile2=/b\n",
          {{"Recent File List", {{"File1", "/a"}, {"File2", "/b"}}}}},
         {"a typed value is plain text",
          std::string("[s]\nFile1=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\nFile2=/b\n"),
          {{"s", {{"File1", std::string("@Variant(\0\0\0\t\x7f\xc3\xbf\xc3\xbf\xc3\xbf)", 21)}, {"File2", "/b"}}}}},
         {"a byte array too", "[s]\nk=@ByteArray(abc)\n", {{"s", {{"k", "@ByteArray(abc)"}}}}},
         {"a doubled @ is one", "[s]\nk=@@text\n", {{"s", {{"k", "@text"}}}}},
-        {"an unmatched quote ends with its line", "[s]\nFile1=\"/a\nFile2=/b\nFile3=/c\n",
+        {"an unmatched quote ends with its line",
+         "[s]\nFile1=\"/a\nFile2=/b\nFile3=/c\n",
          {{"s", {{"File1", "/a"}, {"File2", "/b"}, {"File3", "/c"}}}}},
-        {"an over-long entry is dropped alone", "[s]\nFile1=/" + strLong + "\nFile2=/b\n",
-         {{"s", {{"File2", "/b"}}}}},
-        {"a line with a NUL byte is dropped alone", std::string("[s]\nFile1=/a\0b\nFile2=/b\n", 25),
+        {"an over-long entry is dropped alone", "[s]\nFile1=/" + strLong + "\nFile2=/b\n", {{"s", {{"File2", "/b"}}}}},
+        {"a line with a NUL byte is dropped alone",
+         std::string("[s]\nFile1=/a\0b\nFile2=/b\n", 25),
          {{"s", {{"File2", "/b"}}}}},
         {"CRLF line ends", "[s]\r\nFile1=/a\r\nFile2=/b\r\n", {{"s", {{"File1", "/a"}, {"File2", "/b"}}}}},
         {"bytes that are not UTF-8 are kept", "[s]\nk=/tmp/\xff\xfe\n", {{"s", {{"k", "/tmp/\xff\xfe"}}}}},
-        {"quotes, escapes, blanks and a comment", "[s]\nk = \"  a;b \" \\t\\x41\\101 ; note\n",
+        {"quotes, escapes, blanks and a comment",
+         "[s]\nk = \"  a;b \" \\t\\x41\\101 ; note\n",
          {{"s", {{"k", "  a;b \tAA "}}}}},
         {"an unquoted comma is kept", "[s]\nk=/one, two\n", {{"s", {{"k", "/one,two"}}}}},
-        {"junk, comments, empty keys", "\x01 junk\n; comment\n=v\n[s]\nno equals\nk=v\n",
-         {{"s", {{"k", "v"}}}}},
-        {"entries outside any section are [General]'s", "top=1\n[General]\nmore=2\n",
+        {"junk, comments, empty keys", "\x01 junk\n; comment\n=v\n[s]\nno equals\nk=v\n", {{"s", {{"k", "v"}}}}},
+        {"entries outside any section are [General]'s",
+         "top=1\n[General]\nmore=2\n",
          {{"", {{"top", "1"}, {"more", "2"}}}}},
         {"a section named general", "[%General]\nk=v\n", {{"General", {{"k", "v"}}}}},
-        {"a section given twice is one, the later value wins", "[s]\nk=1\n[t]\n[s]\nk=2\n",
+        {"a section given twice is one, the later value wins",
+         "[s]\nk=1\n[t]\n[s]\nk=2\n",
          {{"s", {{"k", "2"}}}, {"t", {}}}},
-        {"an unterminated header still names it", "[Recent%20File%20List\nFile1=/a\n",
+        {"an unterminated header still names it",
+         "[Recent%20File%20List\nFile1=/a\n",
          {{"Recent File List", {{"File1", "/a"}}}}},
         {"escaped names", "[a%U00E9\\b]\nx%3Dy=1\n", {{"a\xc3\xa9/b", {{"x=y", "1"}}}}},
         {"empty file", "", {}},
@@ -98,21 +101,25 @@ const std::vector<std::string>& Texts() {
         "a;b,c=d",
         "\"quoted\" and \\backslash\\",
         "tab\there, newline\nthere, cr\r, bell\a",
-        "\x01" "abc\x1f" "9",
+        "\x01"
+        "abc\x1f"
+        "9",
         "@Variant(\\0\\0\\0\\t)",
         "@leading at",
         "@@",
         "",
         "file:///tmp/%FF%FE.txt",
         "trailing backslash\\",
-        "x\x7f" "y",
+        "x\x7f"
+        "y",
     };
     return s_texts;
 }
 
 TEST(IniFileTest, TheToolkitReadsWhatWeWrite) {
     IniFile file{{"Recent File List", {}}, {"", {{"top", "level"}}}, {"general", {{"g", "1"}}}};
-    for (std::size_t i = 0; i < Texts().size(); ++i) file[0].entries.emplace_back("File" + std::to_string(i + 1), Texts()[i]);
+    for (std::size_t i = 0; i < Texts().size(); ++i)
+        file[0].entries.emplace_back("File" + std::to_string(i + 1), Texts()[i]);
     const fs::path path = Folder() / "ours.ini";
     WriteFile(path, SerialiseIni(file));
     QSettings settings(QString::fromStdString(path.string()), QSettings::IniFormat);
@@ -170,9 +177,44 @@ TEST(IniFileTest, WeReadWhatTheToolkitWrote) {
 // real files, from a fixed seed.
 TEST(IniFileTest, AnyBytesReadAndWriteBackTheSame) {
     static const char* const kPieces[] = {
-        "[", "]", "=", "\"", "\\", ";", ",", "%", "%U", "%20", "%U00e9", "@", "@@", "@Variant(", "@ByteArray(",
-        "\\x", "\\0", "\\n", "\\\"", " ", "\t", "\n", "\r", "\r\n", "File1", "General", "%General", "Recent%20File%20List",
-        "/tmp/a", "\xff", "\xc3\xa9", "\xe3\x81", "\xf0\x9f\x98\x80", "\x01", "x", "7", "a", "F",
+        "[",
+        "]",
+        "=",
+        "\"",
+        "\\",
+        ";",
+        ",",
+        "%",
+        "%U",
+        "%20",
+        "%U00e9",
+        "@",
+        "@@",
+        "@Variant(",
+        "@ByteArray(",
+        "\\x",
+        "\\0",
+        "\\n",
+        "\\\"",
+        " ",
+        "\t",
+        "\n",
+        "\r",
+        "\r\n",
+        "File1",
+        "General",
+        "%General",
+        "Recent%20File%20List",
+        "/tmp/a",
+        "\xff",
+        "\xc3\xa9",
+        "\xe3\x81",
+        "\xf0\x9f\x98\x80",
+        "\x01",
+        "x",
+        "7",
+        "a",
+        "F",
     };
     const std::string seeds[] = {
         "[Recent%20File%20List]\nFile1=/a\nFile2=\"/b, c\"\n",
@@ -192,10 +234,10 @@ TEST(IniFileTest, AnyBytesReadAndWriteBackTheSame) {
             for (std::size_t k = below(6) + 1; k > 0; --k) {
                 const std::size_t nAt = below(input.size() + 1);
                 switch (below(3)) {
-                    case 0: input.insert(nAt, kPieces[below(std::size(kPieces))]); break;
-                    case 1: input.erase(nAt, below(4)); break;
-                    default:
-                        if (nAt < input.size()) input[nAt] = static_cast<char>(random());
+                case 0: input.insert(nAt, kPieces[below(std::size(kPieces))]); break;
+                case 1: input.erase(nAt, below(4)); break;
+                default:
+                    if (nAt < input.size()) input[nAt] = static_cast<char>(random());
                 }
             }
         }
