@@ -30,8 +30,12 @@ WindowSystem CurrentWindowSystem() noexcept {
 wl_display* ToolkitWaylandDisplay() noexcept {
     if (CurrentWindowSystem() != WindowSystem::Wayland) return nullptr;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+#if QT_CONFIG(wayland)
     auto* pWayland = qGuiApp->nativeInterface<QNativeInterface::QWaylandApplication>();
     return pWayland ? pWayland->display() : nullptr;
+#else
+    return nullptr;
+#endif
 #else
     QPlatformNativeInterface* pNative = QGuiApplication::platformNativeInterface();
     return pNative ? static_cast<wl_display*>(pNative->nativeResourceForIntegration(QByteArrayLiteral("wl_display")))
