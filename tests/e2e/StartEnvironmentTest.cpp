@@ -65,7 +65,7 @@ TEST(StartEnvironmentTest, ClosedStandardDescriptorsTakeNothingTheRunNeeds) {
         // would be gone a moment later.
         EXPECT_FALSE(session.WaitUntil([&] { return !session.IsRunning(); }, std::chrono::milliseconds(500)))
             << "a line on standard error ended the run";
-        ASSERT_TRUE(session.Signal(SIGTERM));
+        EXPECT_TRUE(session.Signal(SIGTERM)) << "still running";
         const ExitResult exit = session.WaitForExit(std::chrono::seconds(10));
         EXPECT_TRUE(exit.bExited) << "SIGTERM ends the run";
         EXPECT_EQ(exit.nSignal, 0);
