@@ -16,7 +16,7 @@ namespace {
 // build started reliably from 18 on, with the few a launcher passes on.
 constexpr rlim_t MIN_DESCRIPTORS = 64;
 
-// The least address space (ulimit -v, in KiB) a start needs. The OpenGL
+// The least memory (ulimit -v and -d, in KiB) a start needs. The OpenGL
 // driver (llvmpipe) starts a thread per core, each with a stack and memory
 // of its own: the release build started reliably from about 400 MB with one
 // such thread, 650 MB with 15 and 900 MB with 32. This is half as much
@@ -34,23 +34,36 @@ rlim_t MinAddressSpaceKib() noexcept {
     ::_exit(1);
 }
 
-bool CheckAddressSpace() noexcept {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
-    // Each thread that allocates gets a malloc arena of its own that reserves
-    // 64 MiB of address space ahead, and the driver starts a thread per core:
-    // under a limit those reservations take what the libraries need (with
-    // 15 cores the start needed over 3.4 GB of it, with one arena 0.6 GB).
-    // One arena makes the limit count what is used, whatever the cores.
-    mallopt(M_ARENA_MAX, 1);
+// The address space (ulimit -v) and the data segment with every private
+// writable mapping (ulimit -d), each of which the start needs as much of.
+bool CheckMemory() noexcept {
+    struct MemoryLimit {
+        int nResource;
+        const char* pszSaid;
+    };
+    static constexpr MemoryLimit LIMITS[] = {
+        {RLIMIT_AS, "アドレス空間の上限 (ulimit -v)"},
+        {RLIMIT_DATA, "データ領域の上限 (ulimit -d)"},
+    };
     const rlim_t nNeededKib = MinAddressSpaceKib();
-    if (limit.rlim_cur / 1024 >= nNeededKib) return true;
-    std::fprintf(stderr,
-                 "kestrova: メモリが足りないため起動できません: アドレス空間の上限 (ulimit -v) が %llu KiB です。"
-                 "少なくとも %llu KiB 必要です。\n",
-                 static_cast<unsigned long long>(limit.rlim_cur / 1024),
-                 static_cast<unsigned long long>(nNeededKib));
-    return false;
+    bool bEnough = true;
+    for (const MemoryLimit& entry : LIMITS) {
+        rlimit limit{};
+        if (::getrlimit(entry.nResource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) continue;
+        // Each thread that allocates gets a malloc arena of its own that
+        // reserves 64 MiB of address space ahead, and the driver starts a
+        // thread per core: under a limit those reservations take what the
+        // libraries need (with 15 cores the start failed now and then even
+        // with 3.2 GB of it, with one arena it needed 0.65 GB). One arena
+        // makes the limit count what is used, whatever the cores.
+        mallopt(M_ARENA_MAX, 1);
+        if (limit.rlim_cur / 1024 >= nNeededKib) continue;
+        std::fprintf(stderr, "kestrova: メモリが足りないため起動できません: %s が %llu KiB です。少なくとも %llu KiB 必要です。\n",
+                     entry.pszSaid, static_cast<unsigned long long>(limit.rlim_cur / 1024),
+                     static_cast<unsigned long long>(nNeededKib));
+        bEnough = false;
+    }
+    return bEnough;
 }
 
 bool CheckDescriptors() noexcept {
@@ -91,7 +104,7 @@ bool OpenStandardDescriptors() noexcept {
 
 bool CheckResourceLimits() noexcept {
     const bool bDescriptors = CheckDescriptors();
-    const bool bMemory = CheckAddressSpace();
+    const bool bMemory = CheckMemory();
     std::fflush(stderr);
     if (!bDescriptors || !bMemory) return false;
     // An allocation that fails from here on would otherwise throw through

@@ -91,6 +91,9 @@ TEST(StartEnvironmentTest, LimitsTooLowEndTheStartWithTheReason) {
         {"ulimit -v 100000", {AddressSpaceKib(100000)}, kMemory, true},
         // Stuck in the view's first frame, or a crash in the driver.
         {"ulimit -v 600000", {AddressSpaceKib(600000)}, kMemory, true},
+        // Also taken for a missing display, or a hang once the driver's
+        // threads cannot all start.
+        {"ulimit -d 300000", {Both(RLIMIT_DATA, 300000ull * 1024)}, {kMemory[0], "ulimit -d"}, true},
         // A soft memory limit is the user's word as much as a hard one.
         {"ulimit -S -v 600000", {{RLIMIT_AS, 600000ull * 1024, RLIM_INFINITY}}, kMemory, true},
         // GLib's abort (SIGTRAP) when its wake-up pipe cannot be made.
@@ -145,6 +148,10 @@ TEST(StartEnvironmentTest, LimitsThatLeaveEnoughShowTheViewAndEndCleanly) {
         ASSERT_GT(nKib, 100000u);
         for (const unsigned long long nValue : {nKib, nKib + nKib / 4, nKib * 3 / 2, nKib * 2, nKib * 3}) {
             rows.push_back({"ulimit -v " + std::to_string(nValue), {AddressSpaceKib(nValue)}});
+        }
+        EXPECT_EQ(NeededFor(Both(RLIMIT_DATA, 100000ull * 1024)), nKib);
+        for (const unsigned long long nValue : {nKib, nKib * 2}) {
+            rows.push_back({"ulimit -d " + std::to_string(nValue), {Both(RLIMIT_DATA, nValue * 1024)}});
         }
     }
     for (const Row& row : rows) {
