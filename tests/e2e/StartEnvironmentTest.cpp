@@ -23,7 +23,7 @@ using e2e::E2eSession;
 using e2e::ExitResult;
 using e2e::LaunchOptions;
 
-// The sanitizer's runtime reserves terabytes of address space before main.
+// The sanitizer build, whose runtime reserves terabytes of address space.
 constexpr bool kSanitized = KESTROVA_SANITIZED;
 
 const std::pair<std::string, std::string> kCloseAfterFirstFrame{"KESTROVA_FIRST_FRAME", "close"};
@@ -82,31 +82,33 @@ TEST(StartEnvironmentTest, LimitsTooLowEndTheStartWithTheReason) {
         const char* name;
         std::vector<LaunchOptions::Limit> limits;
         std::vector<std::string> said;
-        bool bMemory;
+        // The sanitizer's runtime starts under it (it reserves terabytes of
+        // address space, and needs descriptors of its own, before main).
+        bool bSanitizerStarts;
     };
     const std::vector<std::string> kMemory = {"kestrova: メモリが足りないため起動できません", "ulimit -v"};
     const std::vector<std::string> kDescriptors = {"kestrova: ファイル記述子が足りないため起動できません", "ulimit -n"};
     const Row rows[] = {
         // Stuck for good in the toolkit's bus start-up.
-        {"ulimit -v 100000", {AddressSpaceKib(100000)}, kMemory, true},
+        {"ulimit -v 100000", {AddressSpaceKib(100000)}, kMemory, false},
         // Stuck in the view's first frame, or a crash in the driver.
-        {"ulimit -v 600000", {AddressSpaceKib(600000)}, kMemory, true},
+        {"ulimit -v 600000", {AddressSpaceKib(600000)}, kMemory, false},
         // Also taken for a missing display, or a hang once the driver's
         // threads cannot all start.
-        {"ulimit -d 300000", {Both(RLIMIT_DATA, 300000ull * 1024)}, {kMemory[0], "ulimit -d"}, true},
+        {"ulimit -d 300000", {Both(RLIMIT_DATA, 300000ull * 1024)}, {kMemory[0], "ulimit -d"}, false},
         // A soft memory limit is the user's word as much as a hard one.
-        {"ulimit -S -v 600000", {{RLIMIT_AS, 600000ull * 1024, RLIM_INFINITY}}, kMemory, true},
+        {"ulimit -S -v 600000", {{RLIMIT_AS, 600000ull * 1024, RLIM_INFINITY}}, kMemory, false},
         // GLib's abort (SIGTRAP) when its wake-up pipe cannot be made.
-        {"ulimit -n 8", {Both(RLIMIT_NOFILE, 8)}, kDescriptors, false},
+        {"ulimit -n 8", {Both(RLIMIT_NOFILE, 8)}, kDescriptors, true},
         // Taken for a missing display.
         {"ulimit -n 5", {Both(RLIMIT_NOFILE, 5)}, kDescriptors, false},
-        {"ulimit -n 16", {Both(RLIMIT_NOFILE, 16)}, kDescriptors, false},
+        {"ulimit -n 16", {Both(RLIMIT_NOFILE, 16)}, kDescriptors, true},
         {"ulimit -v 600000 -n 8", {AddressSpaceKib(600000), Both(RLIMIT_NOFILE, 8)},
-         {"ulimit -v", "ulimit -n"}, true},
+         {"ulimit -v", "ulimit -n"}, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        if (row.bMemory && kSanitized) continue;
+        if (kSanitized && !row.bSanitizerStarts) continue;
         E2eSession session;
         ASSERT_TRUE(session.Start({.env = {kCloseAfterFirstFrame}, .limits = row.limits})) << session.Error();
         const ExitResult exit = session.WaitForExit(std::chrono::seconds(5));
@@ -132,8 +134,8 @@ unsigned long long NeededFor(const LaunchOptions::Limit& tooLow) {
 // accepts, or one above it, shows the view and ends cleanly, never hangs
 // or crashes in a library that ran short.
 TEST(StartEnvironmentTest, LimitsThatLeaveEnoughShowTheViewAndEndCleanly) {
-    const unsigned long long nDescriptors = NeededFor(Both(RLIMIT_NOFILE, 5));
-    ASSERT_GT(nDescriptors, 5u);
+    const unsigned long long nDescriptors = NeededFor(Both(RLIMIT_NOFILE, 8));
+    ASSERT_GT(nDescriptors, 8u);
     struct Row {
         std::string name;
         std::vector<LaunchOptions::Limit> limits;
