@@ -64,8 +64,8 @@ bool PrintAnswer(bool bHelp, const char* pszProgram) {
     }
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
     const int nErrno = errno;
-    platform::ReportError(std::string(bHelp ? "説明" : "バージョン") + "を標準出力に書き込めませんでした: " +
-                          platform::SystemErrorText(nErrno));
+    platform::ReportError(std::string(bHelp ? "説明" : "バージョン") +
+                          "を標準出力に書き込めませんでした: " + platform::SystemErrorText(nErrno));
     return false;
 }
 

@@ -21,7 +21,7 @@ constexpr rlim_t MIN_DESCRIPTORS = 64;
 // of its own: the release build started reliably from about 400 MB with one
 // such thread, 650 MB with 15 and 900 MB with 32. This is half as much
 // again.
-rlim_t MinAddressSpaceKib() noexcept {
+rlim_t MinMemoryKib() noexcept {
     const long nCores = ::sysconf(_SC_NPROCESSORS_ONLN);
     const rlim_t nThreads = nCores < 1 ? 1 : nCores > 64 ? 64 : static_cast<rlim_t>(nCores);
     return (640 + 24 * nThreads) * 1024;
@@ -45,7 +45,7 @@ bool CheckMemory() noexcept {
         {RLIMIT_AS, "アドレス空間の上限 (ulimit -v)"},
         {RLIMIT_DATA, "データ領域の上限 (ulimit -d)"},
     };
-    const rlim_t nNeededKib = MinAddressSpaceKib();
+    const rlim_t nNeededKib = MinMemoryKib();
     bool bEnough = true;
     for (const MemoryLimit& entry : LIMITS) {
         rlimit limit{};
@@ -58,9 +58,11 @@ bool CheckMemory() noexcept {
         // makes the limit count what is used, whatever the cores.
         mallopt(M_ARENA_MAX, 1);
         if (limit.rlim_cur / 1024 >= nNeededKib) continue;
-        std::fprintf(stderr, "kestrova: メモリが足りないため起動できません: %s が %llu KiB です。少なくとも %llu KiB 必要です。\n",
-                     entry.pszSaid, static_cast<unsigned long long>(limit.rlim_cur / 1024),
-                     static_cast<unsigned long long>(nNeededKib));
+        std::fprintf(
+            stderr,
+            "kestrova: メモリが足りないため起動できません: %s が %llu KiB です。少なくとも %llu KiB 必要です。\n",
+            entry.pszSaid, static_cast<unsigned long long>(limit.rlim_cur / 1024),
+            static_cast<unsigned long long>(nNeededKib));
         bEnough = false;
     }
     return bEnough;
@@ -78,10 +80,11 @@ bool CheckDescriptors() noexcept {
         if (::setrlimit(RLIMIT_NOFILE, &limit) == 0) return true;
         limit.rlim_cur = nSoft;
     }
-    std::fprintf(stderr,
-                 "kestrova: ファイル記述子が足りないため起動できません: 開けるファイル記述子の上限 (ulimit -n) が %llu です。"
-                 "少なくとも %llu 必要です。\n",
-                 static_cast<unsigned long long>(limit.rlim_cur), static_cast<unsigned long long>(MIN_DESCRIPTORS));
+    std::fprintf(
+        stderr,
+        "kestrova: ファイル記述子が足りないため起動できません: 開けるファイル記述子の上限 (ulimit -n) が %llu です。"
+        "少なくとも %llu 必要です。\n",
+        static_cast<unsigned long long>(limit.rlim_cur), static_cast<unsigned long long>(MIN_DESCRIPTORS));
     return false;
 }
 

@@ -9,6 +9,14 @@
 // and the OpenGL driver fail in ways of their own: an abort, a crash, or a
 // wait for a thread that never started. So the limits are read first, and
 // a start that would fail ends at once with the reason instead.
+//
+// What remains: memory that runs out later in a run, above the limits
+// checked here, still fails wherever it runs out. Our own code and the
+// toolkit's C++ allocations end with a message and status 1; GLib aborts
+// (SIGTRAP) and the driver's LLVM aborts (SIGABRT) with messages of their
+// own, which no handler of ours can precede safely. The number of
+// processes and threads (ulimit -u) is not checked: where a thread cannot
+// be started, Qt 6.4 waits for good in its D-Bus start-up.
 #pragma once
 
 namespace platform {

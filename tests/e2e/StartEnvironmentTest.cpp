@@ -54,9 +54,8 @@ TEST(StartEnvironmentTest, ClosedStandardDescriptorsTakeNothingTheRunNeeds) {
         for (const int fd : closed) name += " " + std::to_string(fd);
         SCOPED_TRACE(name);
         E2eSession session;
-        ASSERT_TRUE(session.Start({.env = {{"XDG_CONFIG_HOME", home.string()}},
-                                   .bPrivateConfig = false,
-                                   .closedDescriptors = closed}))
+        ASSERT_TRUE(session.Start(
+            {.env = {{"XDG_CONFIG_HOME", home.string()}}, .bPrivateConfig = false, .closedDescriptors = closed}))
             << session.Error();
         const e2e::WindowId frame = session.WaitForTopLevel("Kestrova", std::chrono::seconds(15));
         EXPECT_NE(frame, 0u) << "the main window appears";
@@ -103,8 +102,7 @@ TEST(StartEnvironmentTest, LimitsTooLowEndTheStartWithTheReason) {
         // Taken for a missing display.
         {"ulimit -n 5", {Both(RLIMIT_NOFILE, 5)}, kDescriptors, false},
         {"ulimit -n 16", {Both(RLIMIT_NOFILE, 16)}, kDescriptors, true},
-        {"ulimit -v 600000 -n 8", {AddressSpaceKib(600000), Both(RLIMIT_NOFILE, 8)},
-         {"ulimit -v", "ulimit -n"}, false},
+        {"ulimit -v 600000 -n 8", {AddressSpaceKib(600000), Both(RLIMIT_NOFILE, 8)}, {"ulimit -v", "ulimit -n"}, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -127,7 +125,9 @@ unsigned long long NeededFor(const LaunchOptions::Limit& tooLow) {
     if (!session.Start({.limits = {tooLow}})) return 0;
     const ExitResult exit = session.WaitForExit(std::chrono::seconds(5));
     const std::size_t nAt = exit.err.find("少なくとも ");
-    return nAt == std::string::npos ? 0 : std::strtoull(exit.err.c_str() + nAt + std::string("少なくとも ").size(), nullptr, 10);
+    return nAt == std::string::npos
+               ? 0
+               : std::strtoull(exit.err.c_str() + nAt + std::string("少なくとも ").size(), nullptr, 10);
 }
 
 // Where the start goes on, it must get through: a limit the refusal
