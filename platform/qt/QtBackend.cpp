@@ -9,6 +9,7 @@
 #include "FrameWindow.h"
 #include "KeyboardLocks.h"
 #include "LegacyGL.h"
+#include "ProcessResources.h"
 #include "SettingsStore.h"
 #include "StartupProbe.h"
 #include "StatusBarWindow.h"
@@ -152,6 +153,7 @@ void SetUpLanguage(QApplication& app) {
 }
 
 bool StartForMain(int argc, char** argv) {
+    if (!platform::CheckResourceLimits()) return false;
     platform::CatchExitSignals();
     return AfxWinInit(argc, argv);
 }
@@ -189,7 +191,10 @@ bool AfxWinInit(int argc, char** argv) {
     return true;
 }
 
-int AfxWinMain(int argc, char** argv) { return platform::RunFramework(argc, argv, {&StartForMain, &WatchForMain, &AfxWinTerm}); }
+int AfxWinMain(int argc, char** argv) {
+    if (!platform::OpenStandardDescriptors()) return 1;
+    return platform::RunFramework(argc, argv, {&StartForMain, &WatchForMain, &AfxWinTerm});
+}
 
 void AfxWinTerm() {
     // The toolkit goes while the process is still whole, not among the
