@@ -14,7 +14,6 @@
 #include "StartupProbe.h"
 #include "StatusBarWindow.h"
 #include "ToolBarWindow.h"
-#include "ToolkitEnd.h"
 #include "ToolkitStart.h"
 #include "UiFont.h"
 #include "ViewWindow.h"
@@ -204,7 +203,6 @@ void AfxWinTerm() {
     platform::SetBackend(nullptr);
     g_pBackend.reset();
     g_pTranslator.reset();
-    platform::SettleToolkitReaders();
     g_pQtApp.reset();
 }
 
