@@ -55,7 +55,8 @@ bool CheckMemory() noexcept {
         // thread per core: under a limit those reservations take what the
         // libraries need (with 15 cores the start failed now and then even
         // with 3.2 GB of it, with one arena it needed 0.65 GB). One arena
-        // makes the limit count what is used, whatever the cores.
+        // makes the limit count what is used, whatever the cores
+        // (StartEnvironmentTest's rows of just enough memory fail without it).
         mallopt(M_ARENA_MAX, 1);
         if (limit.rlim_cur / 1024 >= nNeededKib) continue;
         std::fprintf(
