@@ -1,8 +1,10 @@
 // The selection-mode pass the platform runs on each context once its first
-// frame is shown: it runs once per context, at the next idle moment, leaves
-// the view and OpenGL exactly as it found them, requests no repaint, and
-// keeps away from contexts that are gone.
+// frame is shown: it builds what the driver needs for the context's first
+// pick, runs once per context, at the next idle moment, leaves the view and
+// OpenGL exactly as it found them, requests no repaint, and keeps away from
+// contexts that are gone.
 #include <CKestrovaView.h>
+#include <CountingNew.h>
 #include <TestHooks.h>
 #include <ViewHarness.h>
 #include <WinUser.h>
@@ -144,6 +146,37 @@ TEST_F(SelectionWarmUpTest, RunsOnceAfterTheFirstFrameAndLeavesViewAndOpenGLAsFo
     EXPECT_NE(view.m_nSelection[1], 0u);
 }
 
+// The driver builds its selection path per context, in C++ on the calling
+// thread (some 16,000 operator new calls here); after the pass the context's
+// first pick finds it built. A pass that did nothing would leave it to the
+// first pick, and so to the user's first right click.
+TEST_F(SelectionWarmUpTest, TheFirstPickAfterThePassBuildsNothing) {
+    struct Row {
+        const char* name;
+        bool bPassRun;
+    };
+    const Row rows[] = {
+        {"pass held: the first pick builds the selection path", false},
+        {"pass run: the first pick finds it built", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        platform::testing::HoldSelectionWarmUps(true);
+        ViewHarness<CProbeView> harness;
+        ASSERT_TRUE(harness.Show(640, 480));
+        if (row.bPassRun) ReleaseAndIdle();
+        ASSERT_TRUE(harness.MakeCurrent());
+        const long nBefore = NewCallCount();
+        EXPECT_GT(harness.View().PickAt(320, 240), 0);
+        const long nCalls = NewCallCount() - nBefore;
+        if (row.bPassRun) {
+            EXPECT_EQ(nCalls, 0) << "operator new calls in the first pick";
+        } else {
+            EXPECT_GT(nCalls, 0) << "the driver's first selection pass went unseen";
+        }
+    }
+}
+
 TEST_F(SelectionWarmUpTest, EachContextGetsItsOwnAndTheCurrentOneStaysCurrent) {
     ViewHarness<CProbeView> a;
     ViewHarness<CProbeView> b;
@@ -198,3 +231,4 @@ TEST_F(SelectionWarmUpTest, NoFrameNoPass) {
 }
 
 }  // namespace
+
