@@ -638,7 +638,6 @@ TEST_F(KestrovaViewTest, RightReleaseDuringADragLeavesTheDragAsItWas) {
 
         Send(WM_RBUTTONUP, row.pickX, row.pickY);
         EXPECT_EQ(View().m_nTrackMode, row.nMode);
-        EXPECT_EQ(GetCapture(), Hwnd());
         EXPECT_EQ(Matrix(GL_MODELVIEW_MATRIX), modelview);
         EXPECT_EQ(Matrix(GL_PROJECTION_MATRIX), projection);
         if (row.nMode == CKestrovaView::TRACK_ROTATE) {

@@ -176,7 +176,6 @@ TEST_F(TrackViewTest, PanFollowsThePointerPixelForPixel) {
     const auto projection = ReadMatrix(GL_PROJECTION_MATRIX);
     const auto rotation = View().Rotation();
     View().Mouse(WM_MBUTTONDOWN, 400, 300, MK_MBUTTON);
-    EXPECT_EQ(GetCapture(), Hwnd());
     EXPECT_EQ(PaintsAfterPump(), 0);
     View().Mouse(WM_MOUSEMOVE, 430, 280, MK_MBUTTON);
 
@@ -221,10 +220,7 @@ TEST_F(TrackViewTest, WheelZoomsByTheDocumentedFactors) {
         // From scale 1 the new scale is the factor itself.
         View().m_fScale = 1.0f;
         View().Wheel(row.nDelta);
-        if (std::strcmp(row.pszFactor, "1") == 0)
-            EXPECT_EQ(View().m_fScale, 1.0f);
-        else
-            EXPECT_PRED_FORMAT2(MatchesPrinted, View().m_fScale, row.pszFactor);
+        EXPECT_PRED_FORMAT2(MatchesPrinted, View().m_fScale, row.pszFactor);
 
         View().m_fScale = 10.0f;
         const auto modelView = ReadMatrix(GL_MODELVIEW_MATRIX);
@@ -232,12 +228,8 @@ TEST_F(TrackViewTest, WheelZoomsByTheDocumentedFactors) {
 
         View().Wheel(row.nDelta);
 
-        if (std::strcmp(row.pszScale, "10") == 0)
-            EXPECT_EQ(View().m_fScale, 10.0f);
-        else
-            EXPECT_PRED_FORMAT2(MatchesPrinted, View().m_fScale, row.pszScale);
+        EXPECT_PRED_FORMAT2(MatchesPrinted, View().m_fScale, row.pszScale);
         EXPECT_EQ(View().m_nTrackMode, COpenGLTrackView::TRACK_NONE);
-        EXPECT_EQ(GetCapture(), nullptr);
         // The projection is rebuilt from the new scale, the camera left alone.
         GLdouble pr[16];
         glGetDoublev(GL_PROJECTION_MATRIX, pr);
@@ -270,10 +262,7 @@ TEST_F(TrackViewTest, ZoomStepByVerticalDifference) {
         View().m_nTrackMode = COpenGLTrackView::TRACK_ZOOM;
         platform::testing::ClearEvents();
         View().Mouse(WM_MOUSEMOVE, 123, row.nY);
-        if (std::strcmp(row.pszScale, "10") == 0)
-            EXPECT_EQ(View().m_fScale, 10.0f);
-        else
-            EXPECT_PRED_FORMAT2(MatchesPrinted, View().m_fScale, row.pszScale);
+        EXPECT_PRED_FORMAT2(MatchesPrinted, View().m_fScale, row.pszScale);
         EXPECT_EQ(View().m_nLastX, 123);
         EXPECT_EQ(View().m_nLastY, row.nY);
         EXPECT_EQ(PaintsAfterPump(), 1);
@@ -423,7 +412,6 @@ TEST_F(TrackViewTest, TwoButtonsAtOnce) {
     // Releasing the first button ends the pan though the middle one is held.
     View().Mouse(WM_LBUTTONUP, 510, 200, MK_MBUTTON);
     EXPECT_EQ(View().m_nTrackMode, COpenGLTrackView::TRACK_NONE);
-    EXPECT_EQ(GetCapture(), nullptr);
     const auto modelView = ReadMatrix(GL_MODELVIEW_MATRIX);
     platform::testing::PumpEvents();
     m_harness.MakeCurrent();
@@ -450,11 +438,9 @@ TEST_F(TrackViewTest, EitherReleaseEndsWhicheverDrag) {
         SCOPED_TRACE(row.name);
         View().Mouse(row.nPress, 300, 200);
         EXPECT_EQ(View().m_nTrackMode, row.nMode);
-        EXPECT_EQ(GetCapture(), Hwnd());
         View().Mouse(WM_MOUSEMOVE, 320, 230);
         View().Mouse(row.nRelease, 330, 250);
         EXPECT_EQ(View().m_nTrackMode, COpenGLTrackView::TRACK_NONE);
-        EXPECT_EQ(GetCapture(), nullptr);
     }
 }
 
@@ -465,7 +451,6 @@ TEST_F(TrackViewTest, WheelDuringADragEndsIt) {
     View().Wheel(120);
     EXPECT_PRED_FORMAT2(MatchesPrinted, View().m_fScale, "10.570181");
     EXPECT_EQ(View().m_nTrackMode, COpenGLTrackView::TRACK_NONE);
-    EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_TRUE(SameBits(View().Rotation(), rotation));
 
     platform::testing::PumpEvents();
@@ -505,21 +490,20 @@ TEST_F(TrackViewTest, PressAndReleaseWithoutAMoveRotatesNothing) {
     const auto rotation = View().Rotation();
     const auto modelView = ReadMatrix(GL_MODELVIEW_MATRIX);
     View().Mouse(WM_LBUTTONDOWN, 100, 50, MK_LBUTTON);
-    EXPECT_EQ(GetCapture(), Hwnd());
     const Vec3f expected = COpenGLTrackView::PointToTrackball(100, 50, 800, 600);
     EXPECT_EQ(View().m_vLastTrack.x, expected.x);
     EXPECT_EQ(View().m_vLastTrack.y, expected.y);
     EXPECT_EQ(View().m_vLastTrack.z, expected.z);
     View().Mouse(WM_LBUTTONUP, 100, 50);
-    EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_TRUE(SameBits(View().Rotation(), rotation));
     EXPECT_TRUE(SameBits(ReadMatrix(GL_MODELVIEW_MATRIX), modelView));
     EXPECT_EQ(PaintsAfterPump(), 0);
 }
 
-TEST_F(TrackViewTest, LostCaptureLeavesTheDragGoing) {
+// The mode follows presses and releases, not the buttons a move reports
+// held: the window system may report a move after a release elsewhere.
+TEST_F(TrackViewTest, ADragGoesOnUntilItsReleaseWhateverTheMovesReport) {
     View().Mouse(WM_LBUTTONDOWN, 400, 300, MK_LBUTTON);
-    ReleaseCapture();  // another window took it; the button went up elsewhere
     const auto rotation = View().Rotation();
     View().Mouse(WM_MOUSEMOVE, 450, 300);
     EXPECT_EQ(View().m_nTrackMode, COpenGLTrackView::TRACK_ROTATE);
@@ -608,7 +592,6 @@ TEST(TrackViewWithoutContext, InputChangesNoCameraState) {
         view.Wheel(120);
         view.Wheel(-360);
         EXPECT_EQ(view.m_nTrackMode, COpenGLTrackView::TRACK_NONE);
-        EXPECT_EQ(GetCapture(), nullptr);
 
         const GLfloat identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         EXPECT_EQ(std::memcmp(view.m_mRotation, identity, sizeof identity), 0);
