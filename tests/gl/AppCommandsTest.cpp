@@ -11,6 +11,7 @@
 #include <CRecentFileList.h>
 #include <CSingleDocTemplate.h>
 #include <DialogWindow.h>
+#include <GlReadBack.h>
 #include <KestrovaResources.h>
 #include <Resource.h>
 #include <ResourceImages.h>
@@ -48,9 +49,9 @@ using platform::testing::CountEvents;
 using platform::testing::Event;
 
 struct Picture {
-    std::array<GLfloat, 16> modelView{};
-    std::array<GLfloat, 16> projection{};
-    std::vector<unsigned char> pixels;
+    testsupport::Matrix modelView{};
+    testsupport::Matrix projection{};
+    testsupport::ShownFrame pixels{0, 0};
     bool operator==(const Picture&) const = default;
 };
 
@@ -135,12 +136,9 @@ protected:
         RECT rc{};
         GetClientRect(View()->GetSafeHwnd(), &rc);
         Picture picture;
-        glGetFloatv(GL_MODELVIEW_MATRIX, picture.modelView.data());
-        glGetFloatv(GL_PROJECTION_MATRIX, picture.projection.data());
-        picture.pixels.resize(static_cast<std::size_t>(rc.right) * rc.bottom * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, rc.right, rc.bottom, GL_RGB, GL_UNSIGNED_BYTE, picture.pixels.data());
+        picture.modelView = testsupport::ReadMatrix(GL_MODELVIEW_MATRIX);
+        picture.projection = testsupport::ReadMatrix(GL_PROJECTION_MATRIX);
+        picture.pixels = testsupport::ShownFrame(rc.right, rc.bottom);
         return picture;
     }
 

@@ -5,8 +5,10 @@
 // contexts that are gone.
 #include <CKestrovaView.h>
 #include <CountingNew.h>
+#include <GlReadBack.h>
 #include <TestHooks.h>
 #include <ViewHarness.h>
+#include <ViewProbe.h>
 #include <WinUser.h>
 
 #include <gtest/gtest.h>
@@ -19,21 +21,12 @@ namespace {
 using platform::testing::CountEvents;
 using platform::testing::Event;
 
-class CProbeView : public CKestrovaView {
-public:
-    using CKestrovaView::m_fScale;
-    using CKestrovaView::m_hRC;
-    using CKestrovaView::m_mRotation;
-    using CKestrovaView::m_nSelection;
-    using CKestrovaView::m_nWidth;
-    using CKestrovaView::m_vCenter;
-};
+using testsupport::ReadInteger;
 
-GLint Integer(GLenum pname) {
-    GLint n = 0;
-    glGetIntegerv(pname, &n);
-    return n;
-}
+class CProbeView : public testsupport::TrackViewProbe<CKestrovaView> {
+public:
+    using CKestrovaView::m_nSelection;
+};
 
 // Everything of the view and of its context that a pass could disturb.
 struct State {
@@ -56,14 +49,14 @@ struct State {
         s.fCenterY = view.m_vCenter.y;
         s.fCenterZ = view.m_vCenter.z;
         s.fScale = view.m_fScale;
-        glGetFloatv(GL_MODELVIEW_MATRIX, s.modelview.data());
-        glGetFloatv(GL_PROJECTION_MATRIX, s.projection.data());
-        s.nMatrixMode = Integer(GL_MATRIX_MODE);
-        s.nRenderMode = Integer(GL_RENDER_MODE);
-        s.nNameDepth = Integer(GL_NAME_STACK_DEPTH);
-        s.nAttribDepth = Integer(GL_ATTRIB_STACK_DEPTH);
-        s.nModelviewDepth = Integer(GL_MODELVIEW_STACK_DEPTH);
-        s.nProjectionDepth = Integer(GL_PROJECTION_STACK_DEPTH);
+        s.modelview = testsupport::ReadMatrix(GL_MODELVIEW_MATRIX);
+        s.projection = testsupport::ReadMatrix(GL_PROJECTION_MATRIX);
+        s.nMatrixMode = ReadInteger(GL_MATRIX_MODE);
+        s.nRenderMode = ReadInteger(GL_RENDER_MODE);
+        s.nNameDepth = ReadInteger(GL_NAME_STACK_DEPTH);
+        s.nAttribDepth = ReadInteger(GL_ATTRIB_STACK_DEPTH);
+        s.nModelviewDepth = ReadInteger(GL_MODELVIEW_STACK_DEPTH);
+        s.nProjectionDepth = ReadInteger(GL_PROJECTION_STACK_DEPTH);
         glGetIntegerv(GL_VIEWPORT, s.viewport.data());
         glGetFloatv(GL_CURRENT_COLOR, s.colour.data());
         glGetFloatv(GL_LINE_WIDTH, &s.fLineWidth);

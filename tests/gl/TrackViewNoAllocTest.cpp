@@ -1,14 +1,16 @@
 // No motion step allocates: the global operator new is counted around
 // bursts of steps driven through the platform's messages.
-#include "TrackViewTestSupport.h"
-
+#include <COpenGLTrackView.h>
 #include <CountingNew.h>
 #include <TestHooks.h>
 #include <ViewHarness.h>
+#include <ViewProbe.h>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using TestTrackView = testsupport::TrackViewProbe<COpenGLTrackView>;
 
 TEST(TrackViewSteps, AllocateNothing) {
     ViewHarness<TestTrackView> harness;

@@ -1,12 +1,13 @@
 // The trackball view in a real window and context: camera matrices read
 // back from OpenGL, mouse messages through the platform, repaint requests
 // from the platform's event log.
-#include "TrackViewTestSupport.h"
-
 #include <COpenGLBaseView.h>
+#include <COpenGLTrackView.h>
+#include <GlReadBack.h>
 #include <PrintedFigure.h>
 #include <TestHooks.h>
 #include <ViewHarness.h>
+#include <ViewProbe.h>
 
 #include <GL/glu.h>
 #include <cmath>
@@ -17,6 +18,9 @@ namespace {
 
 using platform::testing::CountEvents;
 using platform::testing::Event;
+using testsupport::ReadMatrix;
+using testsupport::SameBits;
+using TestTrackView = testsupport::TrackViewProbe<COpenGLTrackView>;
 
 class TrackViewTest : public ::testing::Test {
 protected:
@@ -295,12 +299,7 @@ TEST_F(TrackViewTest, ZoomNeverMakesTheProjectionUnusable) {
         View().Invalidate();
         UpdateWindow(Hwnd());
         m_harness.MakeCurrent();
-        // Mesa's llvmpipe under Xvfb reads its front buffer back black; the
-        // back buffer still holds the frame just swapped.
-        glReadBuffer(GL_BACK);
-        GLubyte rgb[3] = {0, 0, 0};
-        glReadPixels(x, View().m_nHeight - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-        return rgb[0] > 200 && rgb[1] < 50 && rgb[2] < 50;
+        return testsupport::ShownFrame(View().m_nWidth, View().m_nHeight).At(x, y).IsRed();
     };
     ASSERT_TRUE(redAt(450, 300)) << "the x axis runs right from the centre";
 
