@@ -3,6 +3,7 @@
 // from the menu bar, an accelerator typed while the view has the focus, and
 // the lock indicators of the status bar following the keyboard.
 #include <E2eSession.h>
+#include <TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -199,9 +200,9 @@ TEST_F(MainFrameE2eTest, MenusOpenFromTheBarWithTheMouseAndWithAltKeys) {
 }
 
 TEST_F(MainFrameE2eTest, CtrlSWithTheViewFocusedAsksForAPathAndWritesAnEmptyFile) {
-    char szDir[] = "/tmp/kestrova-save-XXXXXX";
-    ASSERT_NE(::mkdtemp(szDir), nullptr);
-    const fs::path target = fs::path(szDir) / "saved.kes";
+    const fs::path dir = testsupport::MakeTempDir("kestrova-save");
+    ASSERT_FALSE(dir.empty());
+    const fs::path target = dir / "saved.kes";
     const WindowRect v = m_session.Geometry(m_view);
     // Keys reach the application only once it has taken the X focus, a
     // moment after its window appears (there is no window manager); a key
@@ -232,7 +233,6 @@ TEST_F(MainFrameE2eTest, CtrlSWithTheViewFocusedAsksForAPathAndWritesAnEmptyFile
     EXPECT_EQ(fs::file_size(target, ec), 0u);
     EXPECT_TRUE(m_session.WaitUntil([&] { return m_session.WindowName(m_frame) == "saved.kes - Kestrova"; }))
         << m_session.WindowName(m_frame);
-    fs::remove_all(szDir, ec);
 }
 
 // Next and previous pane (F6, Shift+F6) have no other pane to go to: the
