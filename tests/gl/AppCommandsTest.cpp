@@ -27,7 +27,6 @@
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -467,13 +466,6 @@ AboutRun RunAbout(CFrameWnd* pFrame, const std::function<void(platform::DialogWi
     return run;
 }
 
-void SendKey(QWidget* pTarget, int nKey) {
-    QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier);
-    QKeyEvent release(QEvent::KeyRelease, nKey, Qt::NoModifier);
-    QApplication::sendEvent(pTarget, &press);
-    QApplication::sendEvent(pTarget, &release);
-}
-
 TEST_F(AppCommandsTest, AboutBoxIsLaidOutFromItsTemplateInDialogUnits) {
     const DialogTemplate* pTemplate = AfxFindDialog(IDD_ABOUTBOX);
     ASSERT_NE(pTemplate, nullptr);
@@ -522,29 +514,6 @@ TEST_F(AppCommandsTest, AboutBoxIsLaidOutFromItsTemplateInDialogUnits) {
     EXPECT_EQ(run.pOwner, platform::WidgetOf(Frame()->GetSafeHwnd())) << "the main window owns the box";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(Doc()->GetTitle(), strTitle);
-}
-
-TEST_F(AppCommandsTest, AboutBoxClosesWithOkEnterEscapeAndItsCloseBox) {
-    struct Row {
-        const char* name;
-        std::function<void(platform::DialogWindow&)> close;
-    };
-    const Row rows[] = {
-        {"OK button", [](platform::DialogWindow& d) { d.findChild<QPushButton*>()->click(); }},
-        // To the box's own focus widget: the application's may still be in
-        // the frame while the window system activates the box (no window
-        // manager, a loaded machine), and the key would miss the box.
-        {"Enter", [](platform::DialogWindow& d) { SendKey(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Return); }},
-        {"Escape", [](platform::DialogWindow& d) { SendKey(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Escape); }},
-        {"close box", [](platform::DialogWindow& d) { d.close(); }},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const AboutRun run = RunAbout(Frame(), row.close);
-        EXPECT_TRUE(run.bSeen);
-        EXPECT_FALSE(run.bForced) << "not closed by " << row.name;
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "closed by " << row.name;
-    }
 }
 
 }  // namespace

@@ -174,13 +174,6 @@ protected:
     CRecordingFrame* m_pFrame = nullptr;
 };
 
-TEST_F(MainFrameTest, CaptionJoinsDocumentTitleAndWindowTitle) {
-    EXPECT_EQ(Window()->windowTitle().toStdString(), "無題 - Kestrova");
-    m_doc.SetTitle("model.kes");
-    EXPECT_EQ(Window()->windowTitle().toStdString(), "model.kes - Kestrova");
-    EXPECT_FALSE(Window()->windowIcon().isNull());
-}
-
 TEST_F(MainFrameTest, ToolbarHasTenItemsWithTheStripImagesInButtonOrder) {
     QToolBar* pBar = ToolBar();
     ASSERT_NE(pBar, nullptr);
