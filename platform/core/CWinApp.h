@@ -135,9 +135,7 @@ bool AfxWinInit(int argc, char** argv);
 // framework's error messages on standard error only and cancels file
 // dialogs, for runs nobody watches; KESTROVA_FIRST_FRAME ("print" or
 // "close") reports the first frame shown on standard output and with
-// "close" then closes the main window (start-up measurements);
-// KESTROVA_DRIVER_WARMUP=0 leaves the OpenGL driver's set-up to the first
-// window instead of starting it early on a thread of its own.
+// "close" then closes the main window (start-up measurements).
 int AfxWinMain(int argc, char** argv);
 // Destroys the toolkit's application object; call before main returns
 // whenever AfxWinInit was called outside AfxWinMain.

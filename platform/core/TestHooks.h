@@ -34,7 +34,6 @@ enum class Event {
     MessageBox,  // a framework error message (shown or suppressed)
     FileDialog,  // a file dialog was asked for (shown, answered or suppressed)
     SelectionWarmUp,  // a context's selection mode was made ready after its first frame
-    EarlyContext,  // a rendering context was handed over from the early driver start-up
 };
 
 struct LoggedEvent {

@@ -1,7 +1,5 @@
 #include "KeyboardLocks.h"
 
-#include "DriverWarmUp.h"
-
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
@@ -118,8 +116,6 @@ bool ReadX11Locks(KeyLocks& locks) {
     auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     Display* pDisplay = pX11 ? pX11->display() : nullptr;
     if (pDisplay == nullptr) return false;
-    // Its replies must not be waited for beside the early driver work's.
-    WaitForDriverWarmUp();
     // The indicators by name, as the keyboard map defines them: which
     // modifier a lock sets differs between maps, the indicator's name does not.
     const IndicatorAtoms& atoms = AtomsOf(pDisplay);

@@ -5,7 +5,6 @@
 #include "CWinApp.h"
 #include "CWnd.h"
 #include "DialogWindow.h"
-#include "DriverWarmUp.h"
 #include "ExitSignals.h"
 #include "FrameWindow.h"
 #include "KeyboardLocks.h"
@@ -184,8 +183,6 @@ bool AfxWinInit(int argc, char** argv) {
     // so that shells find its name and icon for the windows: the Wayland
     // app id and the X11 hints.
     QGuiApplication::setDesktopFileName(QStringLiteral(KESTROVA_APP_ID));
-    // The OpenGL driver loads while the fonts, the frame and its bars are made.
-    platform::BeginDriverWarmUp();
     SetUpLanguage(*g_pQtApp);
     g_pBackend = std::make_unique<platform::QtBackend>();
     platform::SetBackend(g_pBackend.get());
@@ -198,7 +195,6 @@ void AfxWinTerm() {
     // The toolkit goes while the process is still whole, not among the
     // static destructors, whose order it cannot rely on; the windows whose
     // deletion was deferred go first, then what the backend holds.
-    platform::FinishDriverWarmUp();
     if (QCoreApplication::instance() != nullptr) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     platform::SetBackend(nullptr);
     g_pBackend.reset();

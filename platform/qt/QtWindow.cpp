@@ -1,7 +1,5 @@
 #include "QtWindow.h"
 
-#include "DriverWarmUp.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -23,8 +21,6 @@ void ClientSizeOf(const QWidget& widget, int& cx, int& cy) noexcept {
 }
 
 void ShowNativeWindow(QtWindow& window, bool bShow) noexcept {
-    // Showing creates the native windows, an OpenGL view's among them.
-    WaitForDriverWarmUp();
     if (QWidget* pWidget = window.Widget(); pWidget != nullptr && pWidget->isWindow()) {
         pWidget->setVisible(bShow);
         if (bShow) pWidget->activateWindow();

@@ -1,6 +1,5 @@
 #include "WinGL.h"
 
-#include "DriverWarmUp.h"
 #include "LegacyGL.h"
 #include "SelectionWarmUp.h"
 #include "StartupProbe.h"
@@ -118,15 +117,10 @@ HGLRC wglCreateContext(HDC hDC) noexcept {
     auto pRC = std::unique_ptr<HGLRC__>(new (std::nothrow) HGLRC__);
     if (!pRC) return nullptr;
     const QSurfaceFormat format = platform::LegacyDesktopGL(pDC->m_pSurface->format());
-    pRC->pContext = platform::TakeEarlyContext(format);
-    if (pRC->pContext) {
-        platform::LogEvent(platform::testing::Event::EarlyContext);
-    } else {
-        pRC->pContext.reset(new (std::nothrow) QOpenGLContext);
-        if (!pRC->pContext) return nullptr;
-        pRC->pContext->setFormat(format);
-        if (!pRC->pContext->create() || pRC->pContext->isOpenGLES()) return nullptr;
-    }
+    pRC->pContext.reset(new (std::nothrow) QOpenGLContext);
+    if (!pRC->pContext) return nullptr;
+    pRC->pContext->setFormat(format);
+    if (!pRC->pContext->create() || pRC->pContext->isOpenGLES()) return nullptr;
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
         pRC->pContext->nativeInterface<QNativeInterface::QEGLContext>() != nullptr) {
         auto& egl = pRC->egl;
@@ -153,10 +147,7 @@ BOOL wglMakeCurrent(HDC hDC, HGLRC hGLRC) noexcept {
     }
     if (platform::ShouldFail(platform::testing::Fault::MakeCurrent)) return FALSE;
     if (pDC == nullptr || pDC->m_pSurface == nullptr) return FALSE;
-    if (pDC->m_pSurface->handle() == nullptr) {
-        platform::WaitForDriverWarmUp();
-        pDC->m_pSurface->create();
-    }
+    if (pDC->m_pSurface->handle() == nullptr) pDC->m_pSurface->create();
     platform::LogEvent(platform::testing::Event::MakeCurrent);
     if (!hGLRC->pContext->makeCurrent(pDC->m_pSurface)) return FALSE;
     g_pCurrent = hGLRC;

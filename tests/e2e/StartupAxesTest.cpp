@@ -1,9 +1,6 @@
 // The application starts on its own X server and its view shows the red x
 // axis and the green y axis from the view's centre; closing the main window
-// ends the process cleanly. The main window looks the same whether the
-// OpenGL driver and the view's context were set up early, beside the
-// toolkit's start-up, only the driver was, the early context was lost, or
-// all of it was left to the first window.
+// ends the process cleanly.
 #include <E2eSession.h>
 
 #include <gtest/gtest.h>
@@ -84,70 +81,6 @@ TEST(StartupAxesTest, ViewShowsRedAndGreenAxesFromItsCentreAndClosesCleanly) {
     EXPECT_TRUE(exit.bExited) << "still running after the main window was closed";
     EXPECT_EQ(exit.nExitCode, 0) << exit.err;
     EXPECT_EQ(exit.nSignal, 0) << exit.err;
-}
-
-// The main window as shown once it has stopped changing: the cube drawn and
-// two captures a moment apart equal. Empty when it never settles.
-Image SettledMainWindow(E2eSession& session) {
-    const e2e::WindowId frame = session.WaitForTopLevel();
-    const e2e::WindowId view = session.WaitForWindow(kViewNames);
-    if (frame == 0 || view == 0) return {};
-    const WindowRect rect = session.Geometry(frame);
-    const WindowRect viewRect = session.Geometry(view);
-    // The plain face colour inside the front face's lower right triangle.
-    const auto cube = [&] {
-        const Rgb c = session.PixelAt(viewRect.CentreX() + 30, viewRect.CentreY() + 10);
-        return c.r >= 100 && c.r <= 160 && c.g >= 100 && c.g <= 160 && c.b <= 40;
-    };
-    if (!session.WaitUntil(cube)) return {};
-    // The bars are drawn too: on a busy machine the view's first frame can
-    // come before the frame's own widgets are painted, and a still-black
-    // frame stays unchanged between two captures.
-    const auto barsDrawn = [&] {
-        const Rgb menu = session.PixelAt(rect.x + 2, rect.y + 2);
-        const Rgb status = session.PixelAt(rect.x + 2, rect.y + rect.height - 3);
-        return menu.r > 150 && menu.g > 150 && status.r > 150 && status.g > 150;
-    };
-    if (!session.WaitUntil(barsDrawn)) return {};
-    return session.SettledCapture(rect);
-}
-
-TEST(StartupAxesTest, MainWindowIsTheSameWithTheDriverSetUpEarlyOrByTheFirstWindow) {
-    E2eSession session;
-    ASSERT_TRUE(session.StartServer()) << session.Error();
-    struct Row {
-        const char* name;
-        const char* value;  // of KESTROVA_DRIVER_WARMUP; empty: unset
-    };
-    // The first row is the one the others are compared with.
-    const Row rows[] = {{"driver and context set up early", ""},
-                        {"set up by the first window", "0"},
-                        {"driver early, context by the view", "driver"},
-                        {"early context lost, made by the view", "lose-context"},
-                        {"driver loaded as GLX loads it", "global-driver"}};
-    std::vector<Image> shown;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        ASSERT_TRUE(session.Launch({.args = {}, .env = {{"LANG", "ja_JP.UTF-8"}, {"KESTROVA_DRIVER_WARMUP", row.value}}}))
-            << session.Error();
-        shown.push_back(SettledMainWindow(session));
-        ASSERT_FALSE(shown.back().Empty()) << "the main window never settled: " << session.Error();
-        ASSERT_TRUE(session.Close(session.WaitForTopLevel()));
-        const e2e::ExitResult exit = session.WaitForExit();
-        EXPECT_TRUE(exit.bExited);
-        EXPECT_EQ(exit.nExitCode, 0) << exit.err;
-    }
-    for (std::size_t i = 1; i < shown.size(); ++i) {
-        SCOPED_TRACE(rows[i].name);
-        EXPECT_EQ(shown[0].width, shown[i].width);
-        EXPECT_EQ(shown[0].height, shown[i].height);
-        const bool bSame = shown[0].pixels == shown[i].pixels;
-        EXPECT_TRUE(bSame) << "the windows differ";
-        if (!bSame) {
-            shown[0].SavePpm("StartupAxesTest-early.ppm");
-            shown[i].SavePpm("StartupAxesTest-" + std::to_string(i) + ".ppm");
-        }
-    }
 }
 
 }  // namespace

@@ -6,8 +6,7 @@
 // the compositor: right clicks pick and highlight, a middle drag pans with
 // the pointer, the wheel zooms, Caps Lock and Num Lock light their panes.
 // WAYLAND_DISPLAY naming a compositor that has gone ends start-up with one
-// line and status 1. The window is the same whether EGL was set up early,
-// beside the toolkit's start, or by the first window.
+// line and status 1.
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
@@ -126,82 +125,6 @@ TEST(WaylandHeadlessTest, ShowsTheCubeFromTheFirstFrameInDevicePixels) {
         EXPECT_GE(nGreen, 40) << "y axis";
         session.Kill();
     }
-}
-
-// The frame's top-level window, as shown once it has settled (two
-// screenshots a little apart agree on it); empty when it never did.
-std::vector<Rgb> SettledFrame(Weston& weston, E2eSession& session, const Box& frame) {
-    const auto cut = [&frame](const Image& shot) {
-        std::vector<Rgb> pixels;
-        pixels.reserve(static_cast<std::size_t>(frame.Width()) * static_cast<std::size_t>(frame.Height()));
-        for (int y = frame.y0; y < frame.y1; ++y)
-            for (int x = frame.x0; x < frame.x1; ++x) pixels.push_back(shot.AtRoot(x, y));
-        return pixels;
-    };
-    std::vector<Rgb> settled;
-    session.WaitUntil(
-        [&] {
-            const Image first = weston.Screenshot();
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            const Image second = weston.Screenshot();
-            // Settled means drawn: the cube's face is there.
-            if (first.Empty() || second.Empty() || OliveBox(second, frame).Width() < 90) return false;
-            std::vector<Rgb> a = cut(first);
-            std::vector<Rgb> b = cut(second);
-            if (!std::equal(a.begin(), a.end(), b.begin(), b.end(), [](Rgb p, Rgb q) {
-                    return p.r == q.r && p.g == q.g && p.b == q.b;
-                }))
-                return false;
-            settled = std::move(b);
-            return true;
-        },
-        kPatience);
-    return settled;
-}
-
-TEST(WaylandHeadlessTest, MainWindowIsTheSameWithEglSetUpEarlyOrByTheFirstWindow) {
-    Weston weston;
-    ASSERT_TRUE(weston.Start({})) << weston.Error();
-    struct Row {
-        const char* name;
-        const char* value;  // of KESTROVA_DRIVER_WARMUP; empty: unset
-    };
-    const Row rows[] = {{"set up early", ""}, {"set up by the first window", "0"}};
-    std::vector<std::vector<Rgb>> shown;
-    std::vector<Box> frames;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        E2eSession session;
-        auto env = weston.ClientEnv();
-        env.push_back({"LANG", "ja_JP.UTF-8"});
-        env.push_back({"KESTROVA_DRIVER_WARMUP", row.value});
-        ASSERT_TRUE(session.Launch({.env = env})) << session.Error();
-        AppViews views;
-        ASSERT_TRUE(FindViews(weston, session, views));
-        frames.push_back(DeviceBox(views.frame, 1));
-        shown.push_back(SettledFrame(weston, session, frames.back()));
-        ASSERT_FALSE(shown.back().empty()) << "the main window never settled; " << weston.Error();
-        session.Kill();
-    }
-    EXPECT_EQ(frames[0].Width(), frames[1].Width());
-    EXPECT_EQ(frames[0].Height(), frames[1].Height());
-    ASSERT_EQ(shown[0].size(), shown[1].size());
-    // The rounded corners of the decoration blend with what the shell shows
-    // behind them, which depends on where it placed the window.
-    const int nWidth = frames[0].Width();
-    const int nHeight = frames[0].Height();
-    const auto inCorner = [nWidth, nHeight](int x, int y) {
-        return (x < 4 || x >= nWidth - 4) && (y < 4 || y >= nHeight - 4);
-    };
-    std::size_t nDiffer = 0;
-    for (std::size_t i = 0; i < shown[0].size(); ++i) {
-        const int x = static_cast<int>(i % static_cast<std::size_t>(nWidth));
-        const int y = static_cast<int>(i / static_cast<std::size_t>(nWidth));
-        const Rgb p = shown[0][i];
-        const Rgb q = shown[1][i];
-        nDiffer += !inCorner(x, y) && (p.r != q.r || p.g != q.g || p.b != q.b);
-    }
-    EXPECT_EQ(nDiffer, 0u) << "pixels that differ";
 }
 
 // A compositor that has gone leaves WAYLAND_DISPLAY naming nothing, or a
