@@ -23,8 +23,8 @@
 // event loop is idle, so it delays neither that frame nor any input.
 //
 // What it buys is measured by bench/pick_compare.sh, its figure "first right
-// click after start-up": under the ordinary scheduler 4.2 to 4.7 ms with the
-// pass against 34.5 to 59.4 ms without it (bench/README.md). The first pick's
+// click after start-up": under the ordinary scheduler 5.6 to 7.1 ms with the
+// pass against 95.2 to 95.9 ms without it (bench/README.md). The first pick's
 // work is what SelectionWarmUpTest checks: after the pass it calls no
 // operator new, where without it the driver's build makes some 16,000 calls.
 //
