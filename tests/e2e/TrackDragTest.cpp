@@ -165,7 +165,7 @@ TEST(TrackDragTest, ADragThatLeavesTheViewTurnsOnUntilItsRelease) {
     session.MoveTo(rect.CentreX(), y);
     session.Press(Button1);
     moveAlong(rect.CentreX(), nEdge);
-    const Image atTheEdge = session.SettledCapture(rect);
+    const Image atTheEdge = session.SettledCapture(rect, std::chrono::milliseconds(500));
     moveAlong(nEdge, nOutside);
     const Image outside = session.SettledCapture(rect);
     ASSERT_FALSE(atTheEdge.Empty());
@@ -173,10 +173,10 @@ TEST(TrackDragTest, ADragThatLeavesTheViewTurnsOnUntilItsRelease) {
     EXPECT_TRUE(outside.pixels != atTheEdge.pixels) << "moves outside the view with the button held turned nothing";
 
     session.Release(Button1);
-    const Image released = session.SettledCapture(rect);
+    const Image released = session.SettledCapture(rect, std::chrono::milliseconds(500));
     moveAlong(nOutside, rect.CentreX());
     moveAlong(rect.CentreX(), rect.x + 20);
-    const Image movedBack = session.SettledCapture(rect);
+    const Image movedBack = session.SettledCapture(rect, std::chrono::milliseconds(500));
     ASSERT_FALSE(released.Empty());
     EXPECT_TRUE(movedBack.pixels == released.pixels) << "the release outside the view left the drag going";
     if (HasFailure()) session.SaveScreenshot("TrackDragTest-outside-failure.ppm");
