@@ -165,10 +165,14 @@ TEST(CommandStringTest, SplitsIntoPromptAndTipAtTheFirstLineFeed) {
     }
 }
 
-// Each number appears once, so a look-up cannot find a stale duplicate.
-TEST(StringTableTest, EachNumberAppearsOnce) {
+// Each number appears once, so a look-up cannot find a stale duplicate;
+// every recent-file entry the menu can show has the first one's prompt.
+TEST_F(FrameResourcesTest, EachNumberAppearsOnceAndEveryRecentFileEntryHasAPrompt) {
     std::set<UINT> seen;
     for (const StringResource& s : KestrovaResources().strings) EXPECT_TRUE(seen.insert(s.nID).second) << s.nID;
+    const std::string_view prompt = AfxLoadString(ID_FILE_MRU_FILE1);
+    EXPECT_FALSE(prompt.empty());
+    for (UINT nID = ID_FILE_MRU_FILE1 + 1; nID <= ID_FILE_MRU_FILE16; ++nID) EXPECT_EQ(AfxLoadString(nID), prompt) << nID;
 }
 
 TEST(AccelAdapterTest, KeysAndModifiersOutsideTheTable) {
