@@ -18,6 +18,7 @@
 #include "UiFont.h"
 #include "ViewWindow.h"
 #include "WinUser.h"
+#include "WindowSystem.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -90,8 +91,7 @@ std::unique_ptr<ProfileStore> QtBackend::OpenProfileStore(const char* lpszKey, c
 
 bool QtBackend::CanShowDialogs() const noexcept {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;
-    const QString platformName = QGuiApplication::platformName();
-    return platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
+    return CurrentWindowSystem() != WindowSystem::Offscreen;
 }
 
 std::string QtBackend::PromptFileName(FileDialogKind nKind, const std::string& strProposal, HWND hOwner) {
