@@ -4,6 +4,7 @@
 // About box under real keyboard input.
 #include <AppSettings.h>
 #include <E2eSession.h>
+#include <TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -49,9 +50,8 @@ fs::path SettingsFile(const E2eSession& session) { return e2e::SettingsFile(sess
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char szTemplate[] = "/tmp/kestrova-startup-XXXXXX";
-        ASSERT_NE(::mkdtemp(szTemplate), nullptr);
-        m_files = szTemplate;
+        m_files = testsupport::MakeTempDir("kestrova-startup");
+        ASSERT_FALSE(m_files.empty());
     }
     void TearDown() override {
         std::error_code ec;
@@ -449,8 +449,8 @@ TEST(StartupSwitchTest, HelpAndVersionThatCannotBeWrittenFail) {
 // own (why, and what to do) and status 1, not the toolkit's abort; so does
 // a mistake on the command line, found before the toolkit is asked.
 TEST(StartupSwitchTest, WithoutAUsableDisplayStartUpEndsWithOneLineOfItsOwn) {
-    char szRuntime[] = "/tmp/kestrova-runtime-XXXXXX";
-    ASSERT_NE(::mkdtemp(szRuntime), nullptr);
+    const std::string strRuntime = testsupport::MakeTempDir("kestrova-runtime").string();
+    ASSERT_FALSE(strRuntime.empty());
     struct Row {
         const char* name;
         std::vector<std::string> args;
@@ -466,9 +466,8 @@ TEST(StartupSwitchTest, WithoutAUsableDisplayStartUpEndsWithOneLineOfItsOwn) {
          {},
          {"DISPLAY=:9998", "scripts/run.sh"}},
         {"the toolkit's switch without its value", {"-platform"}, {}, {"-platform", "--help"}},
-        {"a Wayland display whose compositor is gone",
-         {},
-         {{"WAYLAND_DISPLAY", "kestrova-gone-0"}, {"XDG_RUNTIME_DIR", szRuntime}, {"QT_QPA_PLATFORM", "wayland"}},
+        {"a Wayland display whose compositor is gone", {},
+         {{"WAYLAND_DISPLAY", "kestrova-gone-0"}, {"XDG_RUNTIME_DIR", strRuntime}, {"QT_QPA_PLATFORM", "wayland"}},
          {"WAYLAND_DISPLAY=kestrova-gone-0", "scripts/run.sh"}},
         {"an unknown switch", {"--bogus"}, {}, {"不明なオプションです: --bogus", "--help"}},
         {"an unknown switch like a file name", {"-dash.kes"}, {}, {"不明なオプションです: -dash.kes", "--help"}},
@@ -485,7 +484,6 @@ TEST(StartupSwitchTest, WithoutAUsableDisplayStartUpEndsWithOneLineOfItsOwn) {
         for (const std::string& said : row.said) EXPECT_NE(exit.err.find(said), std::string::npos) << exit.err;
         EXPECT_EQ(exit.out, "");
     }
-    ::rmdir(szRuntime);
 }
 
 // The About box under real keys: Alt+H opens the Help menu, A its item.
