@@ -203,6 +203,23 @@ void FrameWindow::InstallMenu(const MenuResource& menu) {
         AddItems(AddPopup(nullptr, item), menu.items, i);
         if (item.fItemFlags & MF_END) break;
     }
+    // F10 is the menu bar's key on the desktops this runs on, as on the
+    // system this program comes from; the toolkit leaves it to programs.
+    // Window-wide, as the accelerators, so that it works from the view.
+    if (m_pMenuBarKey == nullptr) {
+        m_pMenuBarKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+        m_pMenuBarKey->setContext(Qt::WindowShortcut);
+        connect(m_pMenuBarKey, &QShortcut::activated, this, [this] { OpenFirstMenu(); });
+    }
+}
+
+void FrameWindow::OpenFirstMenu() {
+    for (QAction* pAction : menuBar()->actions()) {
+        if (pAction->menu() != nullptr && pAction->isVisible() && pAction->isEnabled()) {
+            menuBar()->setActiveAction(pAction);
+            return;
+        }
+    }
 }
 
 void FrameWindow::UpdateRecentFiles(QMenu* pMenu) {
@@ -336,6 +353,8 @@ void FrameWindow::InstallAccelerators(const AccelResource& accelerators) {
         // window the toolkit's widgets do not see into) has the focus.
         auto* pShortcut = new QShortcut(sequence, this);
         pShortcut->setContext(Qt::WindowShortcut);
+        // A table's own F10 comes before the menu bar's, as there.
+        if (sequence == QKeySequence(Qt::Key_F10) && m_pMenuBarKey != nullptr) m_pMenuBarKey->setEnabled(false);
         QAction* pAction = CommandAction(entry.cmd);
         connect(pShortcut, &QShortcut::activated, this, [this, pAction] {
             // The states as the routes say now, not as at the last idle moment.
