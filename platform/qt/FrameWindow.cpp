@@ -65,6 +65,26 @@ public:
         }
         QProxyStyle::drawControl(element, pOption, pPainter, pWidget);
     }
+
+    // Qt 6.4's Fusion style (seen with 6.4.2) draws a menu item's check
+    // column 0.79 of the item's height wide, at least 21 pixels (at 96 dpi)
+    // and the widest icon, but measures it 12 pixels wide; with a large font
+    // the text is left too little room and elided. The item is measured as
+    // much wider as the column is drawn.
+    QSize sizeFromContents(ContentsType type, const QStyleOption* pOption, const QSize& contents,
+                           const QWidget* pWidget) const override {
+        QSize size = QProxyStyle::sizeFromContents(type, pOption, contents, pWidget);
+        const auto* pItem = qstyleoption_cast<const QStyleOptionMenuItem*>(pOption);
+        if (type != CT_MenuItem || pItem == nullptr || pItem->menuItemType == QStyleOptionMenuItem::Separator ||
+            baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+            return size;
+        const qreal scale = (pWidget ? pWidget->logicalDpiX() : 96) / 96.0;
+        const int nDrawn =
+            std::max({static_cast<int>(size.height() * 0.79), pItem->maxIconWidth, static_cast<int>(21 * scale)});
+        const int nMeasured = std::max(pItem->maxIconWidth, static_cast<int>(12 * scale));
+        size.rwidth() += std::max(0, nDrawn - nMeasured);
+        return size;
+    }
 };
 
 CFrameWnd* FrameOf(CWnd* pWnd) noexcept { return dynamic_cast<CFrameWnd*>(pWnd); }

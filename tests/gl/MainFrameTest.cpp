@@ -24,6 +24,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEngine>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -32,6 +33,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <string>
 
@@ -71,6 +73,52 @@ constinit const MessageEntry CTestApp::s_messageEntries[] = {
     OnCommandRange<ID_NEXT_PANE, ID_PREV_PANE, &CTestApp::OnPaneTrap>(),
 };
 constinit const MessageMap CTestApp::s_messageMap{&CWinApp::s_messageMap, s_messageEntries};
+
+// Paints nothing; keeps every text that is drawn on it, item by item as
+// the toolkit lays them out (a mnemonic's underlined letter is an item of
+// its own).
+class TextRecorder final : public QPaintDevice {
+public:
+    explicit TextRecorder(const QWidget& widget)
+        : m_size(widget.size()), m_nDpiX(widget.logicalDpiX()), m_nDpiY(widget.logicalDpiY()) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    // What was drawn, in drawing order, run together.
+    QString Texts() const { return m_engine.m_texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmDpiX:
+        case PdmPhysicalDpiX: return m_nDpiX;
+        case PdmDpiY:
+        case PdmPhysicalDpiY: return m_nDpiY;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        default: return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    class Engine final : public QPaintEngine {
+    public:
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { m_texts += item.text(); }
+        Type type() const override { return QPaintEngine::User; }
+        QString m_texts;
+    };
+    mutable Engine m_engine;
+    QSize m_size;
+    int m_nDpiX;
+    int m_nDpiY;
+};
 
 CTestApp theApp;
 
@@ -562,6 +610,50 @@ TEST_F(MainFrameTest, MenuBarHasTheJapaneseTitlesWithMnemonics) {
     std::vector<std::string> titles;
     for (QAction* pAction : Window()->menuBar()->actions()) titles.push_back(pAction->text().toStdString());
     EXPECT_EQ(titles, (std::vector<std::string>{"ファイル(&F)", "編集(&E)", "表示(&V)", "ヘルプ(&H)"}));
+}
+
+// Under a larger or a wider desktop font every menu item shows all of its
+// text and its accelerator's: the pop-ups are as wide as their texts need.
+TEST_F(MainFrameTest, MenusAreWideEnoughForTheirTextsInALargeOrWideFont) {
+    const QFont original = QApplication::font();
+    struct Row {
+        const char* name;
+        double dPoints = 0;  // 0: as the desktop gives it
+        int nPixels = 0;     // 0: sized in points
+        int nStretch = QFont::Unstretched;
+    };
+    const Row rows[] = {
+        {.name = "the desktop's font"},
+        {.name = "12 points", .dPoints = 12},
+        {.name = "16 points", .dPoints = 16},
+        {.name = "11 points, expanded", .dPoints = 11, .nStretch = QFont::Expanded},
+        {.name = "17 pixels", .nPixels = 17},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFont font = original;
+        if (row.dPoints > 0) font.setPointSizeF(row.dPoints);
+        if (row.nPixels > 0) font.setPixelSize(row.nPixels);
+        font.setStretch(row.nStretch);
+        QApplication::setFont(font);
+        PumpEvents();
+        for (int nPopup = 0; nPopup < 4; ++nPopup) {
+            QMenu* pMenu = Open(nPopup);
+            TextRecorder recorder(*pMenu);
+            pMenu->render(&recorder);
+            const QString drawn = recorder.Texts();
+            EXPECT_FALSE(drawn.contains(QChar(0x2026))) << "elided in " << drawn.toStdString();
+            for (QAction* pAction : pMenu->actions()) {
+                if (pAction->isSeparator()) continue;
+                for (const QString& part : pAction->text().remove(QLatin1Char('&')).split(QLatin1Char('\t')))
+                    EXPECT_TRUE(drawn.contains(part))
+                        << part.toStdString() << " not all drawn: " << drawn.toStdString();
+            }
+            Close(pMenu);
+        }
+    }
+    QApplication::setFont(original);
+    PumpEvents();
 }
 
 // Frames whose creation fails at one of OnCreate's steps; each gives false
