@@ -25,6 +25,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPaintEngine>
+#include <QPalette>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -33,7 +35,11 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -119,6 +125,39 @@ private:
     int m_nDpiX;
     int m_nDpiY;
 };
+
+// WCAG's contrast ratio of two colours: 1 for the same luminance, 21 for
+// black on white.
+double Contrast(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb rgb) {
+        const auto linear = [](int n) {
+            const double c = n / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How far a button's picture stands out from the bar it is drawn on: the
+// contrast with the bar's colour (the commonest on the button's edge, 2
+// pixels wide, which the picture leaves free) that its 15 most contrasting
+// pixels reach, so that a thin outline counts, one stray pixel does not.
+double PictureContrast(const QImage& bar, const QRect& button, int nEdge) {
+    const QRect inner = button.adjusted(nEdge, nEdge, -nEdge, -nEdge);
+    std::map<QRgb, int> counts;
+    for (int y = button.top(); y <= button.bottom(); ++y)
+        for (int x = button.left(); x <= button.right(); ++x)
+            if (!inner.contains(x, y)) ++counts[bar.pixel(x, y)];
+    const QRgb face =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    std::vector<double> contrasts;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x) contrasts.push_back(Contrast(bar.pixel(x, y), face));
+    std::sort(contrasts.begin(), contrasts.end(), std::greater<>());
+    return contrasts.size() >= 15 ? contrasts[14] : 1;
+}
 
 CTestApp theApp;
 
@@ -610,6 +649,55 @@ TEST_F(MainFrameTest, MenuBarHasTheJapaneseTitlesWithMnemonics) {
     std::vector<std::string> titles;
     for (QAction* pAction : Window()->menuBar()->actions()) titles.push_back(pAction->text().toStdString());
     EXPECT_EQ(titles, (std::vector<std::string>{"ファイル(&F)", "編集(&E)", "表示(&V)", "ヘルプ(&H)"}));
+}
+
+// Every button's picture stands out from the bar under a light and under a
+// dark palette (as a desktop's dark theme gives it, also once the program
+// runs), a disabled one legibly but clearly less than an enabled one.
+TEST_F(MainFrameTest, ButtonPicturesStandOutOnLightAndDarkBarsDisabledOnesLess) {
+    const QPalette original = QApplication::palette();
+    struct Row {
+        const char* name;
+        QPalette palette;
+    };
+    const Row rows[] = {
+        {"the style's light palette", QApplication::style()->standardPalette()},
+        {"dark grey, as GTK's dark theme", QPalette(QColor(0x35, 0x35, 0x35))},
+        {"near black", QPalette(QColor(0x1e, 0x1e, 0x1e))},
+        {"light again", QApplication::style()->standardPalette()},
+    };
+    QToolBar* pBar = ToolBar();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QApplication::setPalette(row.palette);
+        PumpEvents();
+        // Each state as it is drawn: the bar grabbed with every button in it.
+        std::map<UINT, double> contrasts[2];
+        for (const bool bEnabled : {true, false}) {
+            for (QAction* pAction : pBar->actions())
+                if (!pAction->isSeparator()) pAction->setEnabled(bEnabled);
+            const QPixmap grabbed = pBar->grab();
+            const QImage bar = grabbed.toImage().convertToFormat(QImage::Format_RGB32);
+            const qreal dRatio = grabbed.devicePixelRatio();
+            for (QAction* pAction : pBar->actions()) {
+                if (pAction->isSeparator()) continue;
+                const QRect button = pBar->widgetForAction(pAction)->geometry();
+                const QRect pixels(button.topLeft() * dRatio, button.size() * dRatio);
+                contrasts[bEnabled][pAction->data().toUInt()] =
+                    PictureContrast(bar, pixels, static_cast<int>(2 * dRatio));
+            }
+        }
+        for (const auto& [nID, dEnabled] : contrasts[1]) {
+            SCOPED_TRACE(AfxLoadString(nID));
+            const double dDisabled = contrasts[0][nID];
+            EXPECT_GE(dEnabled, 3.0) << "enabled, the picture is hard to make out";
+            EXPECT_GE(dDisabled, 1.5) << "disabled, the picture all but vanishes";
+            EXPECT_LT(dDisabled, dEnabled / 1.5) << "disabled, the picture stands out as much as enabled (" << dDisabled
+                                                 << " against " << dEnabled << ")";
+        }
+    }
+    QApplication::setPalette(original);
+    PumpEvents();
 }
 
 // Under a larger or a wider desktop font every menu item shows all of its
