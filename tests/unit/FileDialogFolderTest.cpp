@@ -56,12 +56,8 @@ class FileDialogFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::unsetenv("KESTROVA_NO_DIALOGS");
-        g_live = {};
         m_root = testsupport::MakeTempDir("kestrova-dialog-folder");
-        for (const char* pszName : {"a", "b"}) fs::create_directory(m_root / pszName);
-        std::ofstream(m_root / "a" / "model.kes") << "x";
-        // The process's working directory is none of the folders above.
-        fs::current_path(fs::temp_directory_path());
+        fs::create_directory(m_root / "b");
     }
     void TearDown() override {
         std::error_code ec;
@@ -72,7 +68,6 @@ protected:
 };
 
 TEST_F(FileDialogFolderTest, OpenAndSaveAsStartBesideTheDocumentElseInTheLastFolderElseInDocuments) {
-    const std::string strDocuments = fake::Backend().m_strDocuments;
     struct Row {
         const char* name;
         std::function<void(Session&, const fs::path&)> before;
@@ -119,12 +114,14 @@ TEST_F(FileDialogFolderTest, OpenAndSaveAsStartBesideTheDocumentElseInTheLastFol
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        // Some rows remove it.
         fs::create_directory(m_root / "a");
         std::ofstream(m_root / "a" / "model.kes") << "x";
         Session run;
         row.before(run, m_root);
         ASSERT_NE(run.m_pDoc, nullptr);
-        const std::string strFolder = row.folder.empty() ? strDocuments : (m_root / row.folder).string();
+        const std::string strFolder =
+            row.folder.empty() ? run.m_backend.m_strDocuments : (m_root / row.folder).string();
         const std::size_t nAsked = run.m_backend.m_fileDialogs.size();
         run.OpenCommand();
         run.m_pDoc->OnFileSaveAs();
