@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 // dialogs show (to the fake) and are cancelled unless answered.
 struct Session {
     Session() {
-        m_backend.m_bShowsDialogs = true;
+        m_backend.m_bCanShowDialogs = true;
         m_pTemplate = new CSingleDocTemplate(128, &CTestDoc::s_runtimeClass, &CTestFrame::s_runtimeClass,
                                              &CTestView::s_runtimeClass);
         m_app.AddDocTemplate(m_pTemplate);
