@@ -9,15 +9,16 @@
 #include "FrameWindow.h"
 #include "KeyboardLocks.h"
 #include "LegacyGL.h"
+#include "ProcessResources.h"
 #include "SettingsStore.h"
 #include "StartupProbe.h"
 #include "StatusBarWindow.h"
 #include "ToolBarWindow.h"
-#include "ToolkitEnd.h"
 #include "ToolkitStart.h"
 #include "UiFont.h"
 #include "ViewWindow.h"
 #include "WinUser.h"
+#include "WindowSystem.h"
 
 #include <QApplication>
 #include <QDir>
@@ -93,8 +94,7 @@ std::unique_ptr<ProfileStore> QtBackend::OpenProfileStore(const char* lpszKey, c
 
 bool QtBackend::CanShowDialogs() const noexcept {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;
-    const QString platformName = QGuiApplication::platformName();
-    return platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
+    return CurrentWindowSystem() != WindowSystem::Offscreen;
 }
 
 std::string QtBackend::PromptFileName(FileDialogKind nKind, const std::string& strFolder, const std::string& strName,
@@ -163,6 +163,7 @@ void SetUpLanguage(QApplication& app) {
 }
 
 bool StartForMain(int argc, char** argv) {
+    if (!platform::CheckResourceLimits()) return false;
     platform::CatchExitSignals();
     return AfxWinInit(argc, argv);
 }
@@ -200,7 +201,10 @@ bool AfxWinInit(int argc, char** argv) {
     return true;
 }
 
-int AfxWinMain(int argc, char** argv) { return platform::RunFramework(argc, argv, {&StartForMain, &WatchForMain, &AfxWinTerm}); }
+int AfxWinMain(int argc, char** argv) {
+    if (!platform::OpenStandardDescriptors()) return 1;
+    return platform::RunFramework(argc, argv, {&StartForMain, &WatchForMain, &AfxWinTerm});
+}
 
 void AfxWinTerm() {
     // The toolkit goes while the process is still whole, not among the
@@ -210,7 +214,6 @@ void AfxWinTerm() {
     platform::SetBackend(nullptr);
     g_pBackend.reset();
     g_pTranslator.reset();
-    platform::SettleToolkitReaders();
     g_pQtApp.reset();
 }
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <filesystem>
 #include <fstream>
@@ -357,9 +358,11 @@ TEST_F(StartupTest, RecentFileEntriesOpenFromTheFileMenuAndAGoneFileLeavesTheLis
 }
 
 // Runs the binary with no display at all, with env set on top (a value
-// "" unsets); stdout and stderr are captured.
+// "" unsets); stdout (unless pszStdout names a file for it) and stderr are
+// captured.
 ExitResult RunWithoutDisplay(const std::vector<std::string>& args,
-                             const std::vector<std::pair<std::string, std::string>>& extraEnv = {}) {
+                             const std::vector<std::pair<std::string, std::string>>& extraEnv = {},
+                             const char* pszStdout = nullptr) {
     ExitResult result;
     const char* pszBinary = std::getenv("KESTROVA_BINARY");
     if (pszBinary == nullptr) return result;
@@ -389,7 +392,11 @@ ExitResult RunWithoutDisplay(const std::vector<std::string>& args,
     const int fdErr = ::mkstemp(szErr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fdOut, 1);
+    if (pszStdout != nullptr) {
+        posix_spawn_file_actions_addopen(&actions, 1, pszStdout, O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, fdOut, 1);
+    }
     posix_spawn_file_actions_adddup2(&actions, fdErr, 2);
     pid_t pid = -1;
     if (posix_spawn(&pid, pszBinary, &actions, nullptr, argv.data(), envp.data()) == 0) {
@@ -420,6 +427,21 @@ TEST(StartupSwitchTest, HelpAndVersionAnswerWithoutADisplay) {
         EXPECT_EQ(help.nExitCode, 0);
         EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
         EXPECT_NE(help.out.find("1.0.0.1"), std::string::npos) << help.out;
+    }
+}
+
+// An answer that does not reach its reader is no answer: on a full device
+// the run says so and fails, as any command-line tool does.
+TEST(StartupSwitchTest, HelpAndVersionThatCannotBeWrittenFail) {
+    for (const char* pszSwitch : {"--help", "-h", "--version"}) {
+        SCOPED_TRACE(pszSwitch);
+        const ExitResult exit = RunWithoutDisplay({pszSwitch}, {}, "/dev/full");
+        EXPECT_TRUE(exit.bExited);
+        EXPECT_EQ(exit.nExitCode, 1) << exit.err;
+        EXPECT_EQ(exit.err.rfind("kestrova: ", 0), 0u) << exit.err;
+        EXPECT_EQ(std::count(exit.err.begin(), exit.err.end(), '\n'), 1) << exit.err;
+        EXPECT_NE(exit.err.find("標準出力に書き込めませんでした: ディスクに空きがありません。"), std::string::npos)
+            << exit.err;
     }
 }
 
@@ -457,7 +479,8 @@ TEST(StartupSwitchTest, WithoutAUsableDisplayStartUpEndsWithOneLineOfItsOwn) {
          {},
          {{"WAYLAND_DISPLAY", "kestrova-gone-0"}, {"XDG_RUNTIME_DIR", szRuntime}, {"QT_QPA_PLATFORM", "wayland"}},
          {"WAYLAND_DISPLAY=kestrova-gone-0", strCheckIt}},
-        {"an unknown switch", {"--bogus"}, {}, {"bogus", "--help"}},
+        {"an unknown switch", {"--bogus"}, {}, {"不明なオプションです: --bogus", "--help"}},
+        {"an unknown switch like a file name", {"-dash.kes"}, {}, {"不明なオプションです: -dash.kes", "--help"}},
         {"two files", {"/etc/hostname", "/etc/passwd"}, {}, {"1 つだけ"}},
     };
     for (const Row& row : rows) {
