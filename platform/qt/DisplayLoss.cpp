@@ -282,7 +282,14 @@ void WatchDisplayConnection() noexcept {
         // The toolkit's default when none is named.
         Publish({}, *g_szWaylandDisplay != '\0' ? g_szWaylandDisplay : "wayland-0");
     }
-    g_nConnection.store(FindConnection(*g_pWatched.load()));
+    const Watched& watched = *g_pWatched.load();
+    g_nConnection.store(FindConnection(watched));
+    // Gone while the toolkit started: what it said meanwhile (no screen,
+    // say) is about that, and goes unsaid.
+    if (DisplayGone(watched)) {
+        std::fflush(stdout);
+        EndForLostDisplay(watched);
+    }
     g_previousHandler = qInstallMessageHandler(&OnMessage);
 }
 

@@ -23,7 +23,8 @@ void CatchDisplayLoss(const std::string& strXDisplay, const std::string& strWayl
 // Once the toolkit has connected, on the user-interface thread: the line
 // names the display it connected to, whose connection is what is watched
 // from now on, and every message of the toolkit's is checked for a lost
-// connection first.
+// connection first. Ends the process at once when the display has gone
+// already (what the toolkit said while it started then goes unsaid).
 void WatchDisplayConnection() noexcept;
 
 // For a message of the toolkit's while it starts: ends the process with

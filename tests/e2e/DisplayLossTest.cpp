@@ -1,18 +1,21 @@
-// The X server killed at any moment of start-up, under the real binary:
-// before it connects, while the toolkit sets its connection up, while the
-// OpenGL driver loads and makes the view's context, at the first window,
-// at the first frame and after. Whatever the moment, the run ends by
-// itself, at once, with status 1 and one line of its own on standard error
-// naming the display: never a signal (a crash, a core dump), never a wait,
-// never the toolkit's or Xlib's English.
+// The display killed at any moment of start-up, under the real binary: the
+// X server before the binary connects, while the toolkit sets its
+// connection up, while the OpenGL driver loads and makes the view's
+// context, at the first window, at the first frame and after; the Wayland
+// compositor likewise. Whatever the moment, the run ends by itself, at
+// once, with status 1 and one line of its own on standard error naming the
+// display: never a signal (a crash, a core dump), never a wait, never the
+// toolkit's or Xlib's English. A fault while the display is still there
+// stays a crash.
 //
-// The moments are a table of fixed ones and random delays after the
-// launch, seeded; the seed is printed, KESTROVA_DISPLAY_LOSS_SEED repeats
-// it. KESTROVA_DISPLAY_LOSS_STARTS sets the number of starts,
+// The moments are a table of fixed ones and random ones, seeded; the seed
+// is printed, and KESTROVA_DISPLAY_LOSS_SEED repeats it.
+// KESTROVA_DISPLAY_LOSS_STARTS sets the number of starts of each kind,
 // KESTROVA_DISPLAY_LOSS_PARALLEL how many run at a time
-// (scripts/display-loss.sh runs many more under load).
+// (scripts/display-loss.sh runs many more).
 #include <E2eSession.h>
 #include <TempDir.h>
+#include <Weston.h>
 
 #include <gtest/gtest.h>
 
@@ -22,18 +25,18 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
+#include <csignal>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
-#include <cstddef>
-#include <cstring>
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <random>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -43,11 +46,13 @@ namespace {
 using e2e::E2eSession;
 using Clock = std::chrono::steady_clock;
 
+enum class Kind { x11, wayland };
+
 enum class At {
-    delay,          // a fixed time after the launch
-    firstWindow,    // the first window of the toolkit's, as it is created
-    firstMapped,    // the frame, as it is mapped
-    firstFrame,     // the view's first buffer swap
+    delay,        // a fixed time after the launch
+    firstWindow,  // the toolkit's first X window, as it is created
+    firstMapped,  // the frame, as it is mapped on X
+    firstFrame,   // the view's first buffer swap
 };
 
 struct Moment {
@@ -57,13 +62,12 @@ struct Moment {
 };
 
 struct Outcome {
-    std::string moment;
     bool bLaunched = false;
     bool bReached = false;  // the moment came while the run was still going
-    bool bVoid = false;     // another server took the number at once
+    bool bVoid = false;     // another server took the X display's number at once
     e2e::ExitResult exit;
     long long nExitMs = 0;  // from the kill to the end
-    std::string display;
+    std::string named;      // "DISPLAY=:N" or "WAYLAND_DISPLAY=NAME"
     std::string error;
 };
 
@@ -72,35 +76,34 @@ int Setting(const char* pszName, int nDefault) {
     return pszValue != nullptr && *pszValue != '\0' ? std::atoi(pszValue) : nDefault;
 }
 
-std::vector<Moment> Moments(int nStarts, unsigned nSeed) {
-    std::vector<Moment> moments = {
-        {"first window created", At::firstWindow},
-        {"frame mapped", At::firstMapped},
-        {"first frame", At::firstFrame},
-    };
+std::vector<Moment> Moments(Kind kind, int nStarts, unsigned nSeed) {
+    std::vector<Moment> steps = {{"first frame", At::firstFrame}};
+    if (kind == Kind::x11) {
+        steps.push_back({"first window created", At::firstWindow});
+        steps.push_back({"frame mapped", At::firstMapped});
+    }
+    std::vector<Moment> moments = steps;
     for (const int nMs : {0, 2, 5, 10, 15, 20, 25, 30, 40, 50, 60, 70, 80, 90, 100, 120, 150, 200, 300, 400})
         moments.push_back({std::to_string(nMs) + " ms", At::delay, nMs});
     std::mt19937 random(nSeed);
     std::uniform_int_distribution<int> delay(0, 400);
-    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<int> pick(0, 9);
     while (static_cast<int>(moments.size()) < nStarts) {
         // Mostly anywhere in start-up, sometimes right at one of its steps.
-        switch (kind(random)) {
-            case 0: moments.push_back({"first window created", At::firstWindow}); break;
-            case 1: moments.push_back({"frame mapped", At::firstMapped}); break;
-            case 2: moments.push_back({"first frame", At::firstFrame}); break;
-            default: {
-                const int nMs = delay(random);
-                moments.push_back({std::to_string(nMs) + " ms (random)", At::delay, nMs});
-            }
+        const auto n = static_cast<std::size_t>(pick(random));
+        if (n < steps.size()) {
+            moments.push_back(steps[n]);
+        } else {
+            const int nMs = delay(random);
+            moments.push_back({std::to_string(nMs) + " ms (random)", At::delay, nMs});
         }
     }
     moments.resize(static_cast<std::size_t>(nStarts));
     return moments;
 }
 
-// Waits for the first window of the kind on the root's children; false
-// when none came before the deadline.
+// Waits for an event of the type on the root's children; false when none
+// came before the deadline.
 bool WaitForRootEvent(Display* pDisplay, int nType, Clock::time_point deadline) {
     for (;;) {
         while (XPending(pDisplay) > 0) {
@@ -115,10 +118,10 @@ bool WaitForRootEvent(Display* pDisplay, int nType, Clock::time_point deadline) 
     }
 }
 
-// Once the server has gone, the next server to start (another test's) may
+// Once the X server has gone, the next server to start (another test's) may
 // take its number, and a run still starting would connect to that one. So
-// the number is held as soon as the server is gone: the abstract socket
-// name is bound, and not listened on, which makes other servers pass the
+// the number is held as soon as the server is gone: its abstract socket
+// name is bound and not listened on, which makes other servers pass the
 // number by and a client's connection be refused. -1 when the number was
 // taken first; the start then counts for nothing and is run again.
 int HoldDisplayNumber(const std::string& display) {
@@ -139,59 +142,78 @@ void ReleaseDisplayNumber(const std::string& display, int nHeld) {
     close(nHeld);
 }
 
-Outcome RunOnce(const Moment& moment, const std::string& runtimeDir) {
-    Outcome outcome;
-    outcome.moment = moment.name;
-    E2eSession session;
-    if (!session.StartServer()) {
-        outcome.error = session.Error();
-        return outcome;
+// Until the moment has come; false when the run ended first.
+bool WaitForMoment(E2eSession& session, Display* pDisplay, const Moment& moment, Clock::time_point launched) {
+    const auto deadline = launched + std::chrono::seconds(30);
+    bool bReached = true;
+    switch (moment.at) {
+        case At::delay: std::this_thread::sleep_until(launched + std::chrono::milliseconds(moment.nDelayMs)); break;
+        case At::firstWindow: bReached = WaitForRootEvent(pDisplay, CreateNotify, deadline); break;
+        case At::firstMapped: bReached = WaitForRootEvent(pDisplay, MapNotify, deadline); break;
+        case At::firstFrame:
+            while (!(bReached = session.Output().find("first-frame") != std::string::npos) && session.IsRunning() &&
+                   Clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            break;
     }
-    outcome.display = session.DisplayName();
-    Display* pDisplay = session.XDisplay();
-    XSelectInput(pDisplay, DefaultRootWindow(pDisplay), SubstructureNotifyMask);
-    XSync(pDisplay, False);
-    if (!session.Launch({.env = {{"LANG", "ja_JP.UTF-8"}, {"KESTROVA_FIRST_FRAME", "1"}, {"XDG_RUNTIME_DIR", runtimeDir}}})) {
+    return bReached && session.IsRunning();
+}
+
+Outcome RunOnce(Kind kind, const Moment& moment, const std::string& runtimeDir) {
+    Outcome outcome;
+    E2eSession session;
+    e2e::Weston weston;
+    std::vector<std::pair<std::string, std::string>> env = {{"LANG", "ja_JP.UTF-8"}, {"KESTROVA_FIRST_FRAME", "1"}};
+    Display* pDisplay = nullptr;
+    if (kind == Kind::x11) {
+        if (!session.StartServer()) {
+            outcome.error = session.Error();
+            return outcome;
+        }
+        outcome.named = "DISPLAY=" + session.DisplayName();
+        pDisplay = session.XDisplay();
+        XSelectInput(pDisplay, DefaultRootWindow(pDisplay), SubstructureNotifyMask);
+        XSync(pDisplay, False);
+        // Private, so that the toolkit finds one and says nothing about it.
+        env.emplace_back("XDG_RUNTIME_DIR", runtimeDir);
+    } else {
+        if (!weston.Start()) {
+            outcome.error = weston.Error();
+            return outcome;
+        }
+        for (const auto& variable : weston.ClientEnv()) {
+            env.push_back(variable);
+            if (variable.first == "WAYLAND_DISPLAY") outcome.named = "WAYLAND_DISPLAY=" + variable.second;
+        }
+    }
+    if (!session.Launch({.env = env})) {
         outcome.error = session.Error();
         return outcome;
     }
     outcome.bLaunched = true;
-    const auto launched = Clock::now();
-    const auto deadline = launched + std::chrono::seconds(30);
-    switch (moment.at) {
-        case At::delay:
-            std::this_thread::sleep_until(launched + std::chrono::milliseconds(moment.nDelayMs));
-            outcome.bReached = true;
-            break;
-        case At::firstWindow: outcome.bReached = WaitForRootEvent(pDisplay, CreateNotify, deadline); break;
-        case At::firstMapped: outcome.bReached = WaitForRootEvent(pDisplay, MapNotify, deadline); break;
-        case At::firstFrame:
-            while (!(outcome.bReached = session.Output().find("first-frame") != std::string::npos) &&
-                   session.IsRunning() && Clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            break;
+    outcome.bReached = WaitForMoment(session, pDisplay, moment, Clock::now());
+    int nHeld = -1;
+    if (kind == Kind::x11) {
+        session.KillServer();
+        nHeld = HoldDisplayNumber(session.DisplayName());
+        outcome.bVoid = nHeld < 0;
+    } else {
+        // Killed, so that its socket stays behind with nobody listening.
+        weston.Stop(true);
     }
-    outcome.bReached = outcome.bReached && session.IsRunning();
-    session.KillServer();
-    const int nHeld = HoldDisplayNumber(outcome.display);
     const auto killed = Clock::now();
     outcome.exit = session.WaitForExit(std::chrono::seconds(20));
     outcome.nExitMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed).count();
-    if (nHeld < 0) {
-        outcome.bVoid = true;
-        return outcome;
-    }
-    ReleaseDisplayNumber(outcome.display, nHeld);
+    if (nHeld >= 0) ReleaseDisplayNumber(session.DisplayName(), nHeld);
     return outcome;
 }
 
 // Kana or kanji: a line of the application's own, not a library's.
 bool HasJapanese(const std::string& text) {
-    for (std::size_t i = 0; i + 2 < text.size(); ++i) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead == 0xE3 || (lead >= 0xE4 && lead <= 0xE9)) return true;
-    }
-    return false;
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto lead = static_cast<unsigned char>(c);
+        return lead >= 0xE3 && lead <= 0xE9;
+    });
 }
 
 std::string Summary(const Outcome& o) {
@@ -202,21 +224,26 @@ std::string Summary(const Outcome& o) {
     std::string s = "status " + std::to_string(o.exit.nExitCode);
     const auto nLines = std::count(o.exit.err.begin(), o.exit.err.end(), '\n');
     s += ", " + std::to_string(nLines) + " line" + (nLines == 1 ? "" : "s");
-    if (o.exit.err.find("X11 connection broke") != std::string::npos) s += ", the toolkit's English";
-    if (o.exit.err.find("XIO:") != std::string::npos) s += ", Xlib's English";
+    if (o.exit.err.find("connection broke") != std::string::npos) s += ", the toolkit's English";
+    if (o.exit.err.find("XIO:") != std::string::npos || o.exit.err.find("X connection to") != std::string::npos)
+        s += ", Xlib's English";
     if (!HasJapanese(o.exit.err)) s += ", no Japanese";
-    if (o.nExitMs > 1000) s += ", waited";
+    if (o.nExitMs > 1000) s += ", ended more than 1 s after the kill";
     return s;
 }
 
-TEST(DisplayLossTest, AServerKilledAtAnyMomentOfStartUpEndsTheRunWithOneLine) {
-    const int nStarts = std::max(1, Setting("KESTROVA_DISPLAY_LOSS_STARTS", 200));
+class DisplayLossTest : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(DisplayLossTest, ADisplayKilledAtAnyMomentOfStartUpEndsTheRunWithOneLine) {
+    const Kind kind = GetParam();
+    const int nDefaultStarts = kind == Kind::x11 ? 200 : 40;
+    const int nStarts = std::max(1, Setting("KESTROVA_DISPLAY_LOSS_STARTS", nDefaultStarts));
     const int nParallel = std::clamp(Setting("KESTROVA_DISPLAY_LOSS_PARALLEL", 5), 1, 32);
-    const unsigned nSeed = static_cast<unsigned>(Setting("KESTROVA_DISPLAY_LOSS_SEED", static_cast<int>(std::random_device{}() >> 1)));
-    std::cout << "KESTROVA_DISPLAY_LOSS_SEED=" << nSeed << ", " << nStarts << " starts, " << nParallel
-              << " at a time" << std::endl;
-    const std::vector<Moment> moments = Moments(nStarts, nSeed);
-    // Private, so that the toolkit finds one and says nothing about it.
+    const auto nSeed = static_cast<unsigned>(
+        Setting("KESTROVA_DISPLAY_LOSS_SEED", static_cast<int>(std::random_device{}() >> 1)));
+    std::cout << "KESTROVA_DISPLAY_LOSS_SEED=" << nSeed << ": " << nStarts << " starts, " << nParallel << " at a time"
+              << std::endl;
+    const std::vector<Moment> moments = Moments(kind, nStarts, nSeed);
     const std::filesystem::path runtimeDir = testsupport::MakeTempDir("kestrova-display-loss");
     ASSERT_FALSE(runtimeDir.empty());
     std::vector<Outcome> outcomes(moments.size());
@@ -226,19 +253,28 @@ TEST(DisplayLossTest, AServerKilledAtAnyMomentOfStartUpEndsTheRunWithOneLine) {
         workers.emplace_back([&] {
             for (std::size_t n; (n = next++) < moments.size();) {
                 for (int nTry = 0; nTry < 5 && (nTry == 0 || outcomes[n].bVoid); ++nTry)
-                    outcomes[n] = RunOnce(moments[n], runtimeDir);
+                    outcomes[n] = RunOnce(kind, moments[n], runtimeDir);
             }
         });
     }
     for (std::thread& worker : workers) worker.join();
 
     std::map<std::string, int> tally;
-    for (const Outcome& o : outcomes) ++tally[Summary(o)];
+    std::vector<long long> exitMs;
+    for (const Outcome& o : outcomes) {
+        ++tally[Summary(o)];
+        if (o.exit.bExited) exitMs.push_back(o.nExitMs);
+    }
     for (const auto& [summary, nCount] : tally) std::cout << "  " << nCount << " × " << summary << std::endl;
+    if (!exitMs.empty()) {
+        std::sort(exitMs.begin(), exitMs.end());
+        std::cout << "  kill to end: median " << exitMs[exitMs.size() / 2] << " ms, largest " << exitMs.back()
+                  << " ms" << std::endl;
+    }
 
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         const Outcome& o = outcomes[i];
-        SCOPED_TRACE("start " + std::to_string(i) + ", killed at " + o.moment + " on " + o.display);
+        SCOPED_TRACE("start " + std::to_string(i) + ", killed at " + moments[i].name + ", " + o.named);
         ASSERT_TRUE(o.bLaunched) << o.error;
         ASSERT_FALSE(o.bVoid) << "other servers took the display's number as it went, five times";
         EXPECT_TRUE(o.bReached || moments[i].at == At::delay) << "the run ended before the moment came: "
@@ -249,10 +285,42 @@ TEST(DisplayLossTest, AServerKilledAtAnyMomentOfStartUpEndsTheRunWithOneLine) {
         EXPECT_EQ(std::count(o.exit.err.begin(), o.exit.err.end(), '\n'), 1) << o.exit.err;
         EXPECT_EQ(o.exit.err.rfind("kestrova: ", 0), 0u) << o.exit.err;
         EXPECT_TRUE(HasJapanese(o.exit.err)) << o.exit.err;
-        EXPECT_NE(o.exit.err.find("DISPLAY=" + o.display), std::string::npos) << o.exit.err;
+        EXPECT_NE(o.exit.err.find(o.named), std::string::npos) << o.exit.err;
         // Generous: a hang, not a speed.
         EXPECT_LT(o.nExitMs, 5000) << "ended " << o.nExitMs << " ms after its display went";
     }
 }
+
+// The other side: a fault or an abort while the display is still there is
+// a crash, and stays one (a core dump, the crash reporter's business).
+TEST(DisplayKeptTest, AFatalSignalWhileTheDisplayIsThereStaysACrash) {
+    struct Row {
+        const char* name;
+        int nSignal;
+    };
+    const Row rows[] = {
+        {"SIGSEGV", SIGSEGV},
+        {"SIGBUS", SIGBUS},
+        {"SIGABRT", SIGABRT},
+        {"SIGPIPE", SIGPIPE},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        E2eSession session;
+        ASSERT_TRUE(session.Start({.env = {{"KESTROVA_FIRST_FRAME", "1"}}})) << session.Error();
+        ASSERT_TRUE(session.WaitUntil([&] { return session.Output().find("first-frame") != std::string::npos; },
+                                      std::chrono::seconds(30)));
+        ASSERT_TRUE(session.Signal(row.nSignal));
+        const e2e::ExitResult exit = session.WaitForExit();
+        EXPECT_TRUE(exit.bExited);
+        EXPECT_EQ(exit.nSignal, row.nSignal) << exit.err;
+        EXPECT_EQ(exit.err.find("kestrova: "), std::string::npos) << exit.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, DisplayLossTest, ::testing::Values(Kind::x11, Kind::wayland),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                             return info.param == Kind::x11 ? "X11" : "Wayland";
+                         });
 
 }  // namespace
