@@ -83,7 +83,7 @@ constexpr std::size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
 struct sigaction g_previous[kSignalCount];
 
 // Higher than any descriptor the toolkit's connection gets at start-up.
-constexpr int kHighestSearched = 1024;
+constexpr int kHighestSearched = 255;
 
 char g_szXDisplay[256];
 char g_szWaylandDisplay[256];
