@@ -47,7 +47,8 @@ public:
 
     // Names the settings store: per user, beneath lpszRegistryKey and the
     // application's name. In this port it is an INI file,
-    // $XDG_CONFIG_HOME/<key>/<application name>.ini (~/.config when unset);
+    // $XDG_CONFIG_HOME/<key>/<application name>.ini (~/.config when unset
+    // or relative);
     // SettingsStore.h says what is done with a path that holds something
     // else than a settings file (a FIFO, a directory, ...): it is left alone,
     // with one message on standard error.
@@ -56,7 +57,10 @@ public:
     // entries (0: none).
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
     // Writes them back; false when the store cannot be written. The
-    // recent-file list is also written whenever it changes.
+    // recent-file list is also written whenever it changes. The first time
+    // in a run that it cannot be, the user is told why: on standard error,
+    // and in a message box too unless the run is ending (ExitInstance, a
+    // signal to end) or dialogs are suppressed.
     bool SaveStdProfileSettings();
 
     // The settings store. Before SetRegistryKey nothing is kept: reads give
@@ -108,10 +112,14 @@ private:
     static const MessageEntry s_messageEntries[];
 
     void DeleteDocTemplates() noexcept;
+    bool StoreRecentFileList();
 
     std::string m_strAppName;
     std::unique_ptr<platform::ProfileStore> m_pSettings;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
+    bool m_bToldRecentFilesUnsaved = false;
+    // The run is ending: what goes wrong now is told without a dialog.
+    bool m_bEnding = false;
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
 };
 

@@ -42,6 +42,7 @@ std::optional<std::string> ProfileStore::Value(const char* lpszSection, const ch
 }
 
 bool ProfileStore::WriteValue(const char* lpszSection, const char* lpszEntry, const char* lpszValue) {
+    if (!m_strWriteFailure.empty()) return false;
     platform::ProfileEntries& entries = m_sections[lpszSection];
     std::erase_if(entries, [&](const auto& entry) { return entry.first == lpszEntry; });
     if (lpszValue != nullptr) entries.emplace_back(lpszEntry, lpszValue);
@@ -50,6 +51,7 @@ bool ProfileStore::WriteValue(const char* lpszSection, const char* lpszEntry, co
 
 bool ProfileStore::UpdateSection(const char* lpszSection,
                                  const std::function<platform::ProfileEntries(const platform::ProfileEntries&)>& merge) {
+    if (!m_strWriteFailure.empty()) return false;
     platform::ProfileEntries& entries = m_sections[lpszSection];
     entries = merge(entries);
     return true;
@@ -98,7 +100,7 @@ void Backend::TellKeyLocksListeners() {
 }
 
 std::unique_ptr<platform::ProfileStore> Backend::OpenProfileStore(const char*, const char*) {
-    return std::make_unique<ProfileStore>(m_settings);
+    return std::make_unique<ProfileStore>(m_settings, m_strWriteFailure);
 }
 
 }  // namespace fake
