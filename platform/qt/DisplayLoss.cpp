@@ -226,7 +226,8 @@ void AddWaylandSocket(Watched& watched, const std::string& strDisplay) {
         return;
     }
     const char* pszRuntime = std::getenv("XDG_RUNTIME_DIR");
-    if (pszRuntime != nullptr && *pszRuntime != '\0') AddSocket(watched, std::string(pszRuntime) + "/" + strDisplay, false);
+    if (pszRuntime != nullptr && *pszRuntime != '\0')
+        AddSocket(watched, std::string(pszRuntime) + "/" + strDisplay, false);
 }
 
 // Makes the copy the handlers do not read, then hands it to them.

@@ -147,14 +147,14 @@ bool WaitForMoment(E2eSession& session, Display* pDisplay, const Moment& moment,
     const auto deadline = launched + std::chrono::seconds(30);
     bool bReached = true;
     switch (moment.at) {
-        case At::delay: std::this_thread::sleep_until(launched + std::chrono::milliseconds(moment.nDelayMs)); break;
-        case At::firstWindow: bReached = WaitForRootEvent(pDisplay, CreateNotify, deadline); break;
-        case At::firstMapped: bReached = WaitForRootEvent(pDisplay, MapNotify, deadline); break;
-        case At::firstFrame:
-            while (!(bReached = session.Output().find("first-frame") != std::string::npos) && session.IsRunning() &&
-                   Clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            break;
+    case At::delay: std::this_thread::sleep_until(launched + std::chrono::milliseconds(moment.nDelayMs)); break;
+    case At::firstWindow: bReached = WaitForRootEvent(pDisplay, CreateNotify, deadline); break;
+    case At::firstMapped: bReached = WaitForRootEvent(pDisplay, MapNotify, deadline); break;
+    case At::firstFrame:
+        while (!(bReached = session.Output().find("first-frame") != std::string::npos) && session.IsRunning() &&
+               Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        break;
     }
     return bReached && session.IsRunning();
 }
@@ -239,8 +239,8 @@ TEST_P(DisplayLossTest, ADisplayKilledAtAnyMomentOfStartUpEndsTheRunWithOneLine)
     const int nDefaultStarts = kind == Kind::x11 ? 200 : 40;
     const int nStarts = std::max(1, Setting("KESTROVA_DISPLAY_LOSS_STARTS", nDefaultStarts));
     const int nParallel = std::clamp(Setting("KESTROVA_DISPLAY_LOSS_PARALLEL", 5), 1, 32);
-    const auto nSeed = static_cast<unsigned>(
-        Setting("KESTROVA_DISPLAY_LOSS_SEED", static_cast<int>(std::random_device{}() >> 1)));
+    const auto nSeed =
+        static_cast<unsigned>(Setting("KESTROVA_DISPLAY_LOSS_SEED", static_cast<int>(std::random_device{}() >> 1)));
     std::cout << "KESTROVA_DISPLAY_LOSS_SEED=" << nSeed << ": " << nStarts << " starts, " << nParallel << " at a time"
               << std::endl;
     const std::vector<Moment> moments = Moments(kind, nStarts, nSeed);
@@ -266,10 +266,15 @@ TEST_P(DisplayLossTest, ADisplayKilledAtAnyMomentOfStartUpEndsTheRunWithOneLine)
         if (o.exit.bExited) exitMs.push_back(o.nExitMs);
     }
     for (const auto& [summary, nCount] : tally) std::cout << "  " << nCount << " × " << summary << std::endl;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        if (outcomes[i].nExitMs > 1000)
+            std::cout << "  start " << i << ", killed at " << moments[i].name << ": ended " << outcomes[i].nExitMs
+                      << " ms after" << std::endl;
+    }
     if (!exitMs.empty()) {
         std::sort(exitMs.begin(), exitMs.end());
-        std::cout << "  kill to end: median " << exitMs[exitMs.size() / 2] << " ms, largest " << exitMs.back()
-                  << " ms" << std::endl;
+        std::cout << "  kill to end: median " << exitMs[exitMs.size() / 2] << " ms, largest " << exitMs.back() << " ms"
+                  << std::endl;
     }
 
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
@@ -277,8 +282,7 @@ TEST_P(DisplayLossTest, ADisplayKilledAtAnyMomentOfStartUpEndsTheRunWithOneLine)
         SCOPED_TRACE("start " + std::to_string(i) + ", killed at " + moments[i].name + ", " + o.named);
         ASSERT_TRUE(o.bLaunched) << o.error;
         ASSERT_FALSE(o.bVoid) << "other servers took the display's number as it went, five times";
-        EXPECT_TRUE(o.bReached || moments[i].at == At::delay) << "the run ended before the moment came: "
-                                                               << o.exit.err;
+        EXPECT_TRUE(o.bReached || moments[i].at == At::delay) << "the run ended before the moment came: " << o.exit.err;
         ASSERT_TRUE(o.exit.bExited) << "still running 20 s after its display went: " << o.exit.err;
         EXPECT_EQ(o.exit.nSignal, 0) << o.exit.err;
         EXPECT_EQ(o.exit.nExitCode, 1) << o.exit.err;
@@ -286,8 +290,11 @@ TEST_P(DisplayLossTest, ADisplayKilledAtAnyMomentOfStartUpEndsTheRunWithOneLine)
         EXPECT_EQ(o.exit.err.rfind("kestrova: ", 0), 0u) << o.exit.err;
         EXPECT_TRUE(HasJapanese(o.exit.err)) << o.exit.err;
         EXPECT_NE(o.exit.err.find(o.named), std::string::npos) << o.exit.err;
-        // Generous: a hang, not a speed.
-        EXPECT_LT(o.nExitMs, 5000) << "ended " << o.nExitMs << " ms after its display went";
+        // Generous: a hang, not a speed. The line comes at once, but the
+        // process is gone only once each of its threads has run again,
+        // and Mesa's shader-cache writer runs at nice 19 (SCHED_BATCH): on
+        // a machine with every processor busy that took up to 7 s.
+        EXPECT_LT(o.nExitMs, 15000) << "ended " << o.nExitMs << " ms after its display went";
     }
 }
 
