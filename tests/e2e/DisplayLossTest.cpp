@@ -320,7 +320,10 @@ TEST(DisplayKeptTest, AFatalSignalWhileTheDisplayIsThereStaysACrash) {
         ASSERT_TRUE(session.Signal(row.nSignal));
         const e2e::ExitResult exit = session.WaitForExit();
         EXPECT_TRUE(exit.bExited);
-        EXPECT_EQ(exit.nSignal, row.nSignal) << exit.err;
+        // The sanitizer build's own crash handler takes faults and reports
+        // them, ending with its status instead of the signal.
+        const bool bSanitizerReport = exit.err.find("Sanitizer:DEADLYSIGNAL") != std::string::npos;
+        EXPECT_TRUE(exit.nSignal == row.nSignal || bSanitizerReport) << exit.err;
         EXPECT_EQ(exit.err.find("kestrova: "), std::string::npos) << exit.err;
     }
 }
