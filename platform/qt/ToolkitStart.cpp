@@ -53,16 +53,23 @@ std::string NoWindowSystemText() {
     if (!strDisplay.empty()) strNamed = "DISPLAY=" + strDisplay;
     if (!strWayland.empty()) strNamed += (strNamed.empty() ? "" : ", ") + ("WAYLAND_DISPLAY=" + strWayland);
     const std::string strPlatformSaid = "表示方式 QT_QPA_PLATFORM=" + strPlatform;
+    // What to do is said for the program as installed, started from a
+    // terminal or a desktop entry.
     std::string strReason;
+    std::string strRemedy;
     if (strNamed.empty()) {
         strReason = strPlatform.empty() ? "DISPLAY も WAYLAND_DISPLAY も設定されていません。"
                                         : strPlatformSaid + " を使えませんでした (DISPLAY も WAYLAND_DISPLAY も設定されていません)。";
+        strRemedy =
+            "デスクトップのセッションの中で起動するか、表示先を DISPLAY (X11) か WAYLAND_DISPLAY (Wayland) "
+            "で指定してください。";
     } else {
         strReason = (strPlatform.empty() ? std::string() : strPlatformSaid + " で") + "表示先 (" + strNamed +
                     ") に接続できませんでした。";
+        strRemedy =
+            "表示先が動いていて接続を許しているかを確かめるか、デスクトップのセッションの中で起動してください。";
     }
-    return "画面を表示できないため起動できません: " + strReason +
-           "画面のあるデスクトップで起動するか、画面のない環境では scripts/run.sh で Xvfb の上で実行してください。";
+    return "画面を表示できないため起動できません: " + strReason + strRemedy;
 }
 
 // While the toolkit starts, its messages are held back. Its fatal one is
