@@ -19,14 +19,6 @@ namespace platform {
 class WindowGuard;
 }  // namespace platform
 
-// A drawing surface's device context, counted: the window holds one
-// reference, every client-area device-context object another. The backend
-// derives its surface's state from it.
-struct HDC__ {
-    virtual ~HDC__() = default;
-    int m_nRefs = 1;
-};
-
 // A native window, owned by the toolkit's side; m_pWnd is the window object
 // its messages go to, null once the two are apart.
 struct HWND__ {
@@ -55,12 +47,6 @@ struct HWND__ {
     // Makes the window's top-level window the active one.
     virtual void Activate() noexcept {}
 
-    // A drawing surface's device context: a counted reference for a
-    // client-area device-context object (null without a surface, or when
-    // the window system refuses), and the uncounted one of a paint.
-    virtual HDC AcquireDC() noexcept { return nullptr; }
-    virtual HDC PaintDC() noexcept { return nullptr; }
-
     // Destroys the native side (and whatever wraps it), now or once control
     // is back in the event loop.
     virtual void Destroy() noexcept { delete this; }
@@ -79,9 +65,6 @@ private:
 
 namespace platform {
 
-// Drops one reference taken by AcquireDC.
-void ReleaseDC(HDC hDC) noexcept;
-
 // Whether a window handle still stands for a live window after a call that
 // may have run the event loop (a wait, a modal loop, posted-event delivery):
 // whatever was queued may have destroyed the window meanwhile, and its
@@ -98,9 +81,13 @@ public:
     // window object; null once DestroyWindow ran or the window was freed.
     HWND Get() const noexcept { return m_hWnd != nullptr && m_hWnd->m_pWnd != nullptr ? m_hWnd : nullptr; }
     explicit operator bool() const noexcept { return Get() != nullptr; }
+    // Watches hWnd (null: none) instead.
+    void Reset(HWND hWnd) noexcept;
 
 private:
     friend struct ::HWND__;
+    void Unlink() noexcept;
+
     HWND m_hWnd;
     WindowGuard* m_pNext = nullptr;
     WindowGuard* m_pPrevious = nullptr;

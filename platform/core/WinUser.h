@@ -11,6 +11,15 @@ HWND SetCapture(HWND hWnd) noexcept;
 BOOL ReleaseCapture() noexcept;
 HWND GetCapture() noexcept;
 
+// The client-area device context of hWnd's drawing surface, until
+// ReleaseDC; null when it has none or the window system refuses.
+HDC GetDC(HWND hWnd) noexcept;
+int ReleaseDC(HWND hWnd, HDC hDC) noexcept;
+// The device context for painting hWnd, from its paint message's handler;
+// EndPaint ends the paint.
+HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) noexcept;
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) noexcept;
+
 // With a null rectangle the whole client area is repainted later. Requests
 // coalesce: any number of them before the next frame cost one paint.
 BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) noexcept;

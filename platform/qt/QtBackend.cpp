@@ -9,6 +9,7 @@
 #include "FrameWindow.h"
 #include "KeyboardLocks.h"
 #include "LegacyGL.h"
+#include "SelectionWarmUp.h"
 #include "SettingsStore.h"
 #include "StartupProbe.h"
 #include "StatusBarWindow.h"
@@ -128,6 +129,41 @@ void QtBackend::AddKeyLocksListener(KeyLocksListener& listener) { AddKeyboardLoc
 
 void QtBackend::RemoveKeyLocksListener(KeyLocksListener& listener) noexcept { RemoveKeyboardLocksListener(listener); }
 
+HWND QtBackend::SetCapture(HWND hWnd) noexcept {
+    const HWND hPrevious = m_capture.Get();
+    m_capture.Reset(hWnd);
+    return hPrevious;
+}
+
+BOOL QtBackend::ReleaseCapture() noexcept {
+    m_capture.Reset(nullptr);
+    return TRUE;
+}
+
+void QtBackend::HoldSelectionWarmUps(bool bHold) noexcept { HoldWarmUps(bHold); }
+
+void QtBackend::PumpEvents() noexcept {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool QtBackend::WaitUntilExposed(HWND hWnd, int nTimeoutMs) noexcept {
+    const WindowGuard window(hWnd);
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (!window) return false;
+        QWindow* pWindow = NativeWindowOf(hWnd);
+        if (pWindow == nullptr && WidgetOf(hWnd) != nullptr) pWindow = WidgetOf(hWnd)->windowHandle();
+        if (pWindow != nullptr && IsOnScreen(pWindow)) {
+            PumpEvents();
+            return static_cast<bool>(window);
+        }
+        if (timer.elapsed() > nTimeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+}
+
 }  // namespace platform
 
 namespace {
@@ -186,6 +222,7 @@ bool AfxWinInit(int argc, char** argv) {
     SetUpLanguage(*g_pQtApp);
     g_pBackend = std::make_unique<platform::QtBackend>();
     platform::SetBackend(g_pBackend.get());
+    platform::SetSystemCalls(g_pBackend.get());
     return true;
 }
 
@@ -196,6 +233,7 @@ void AfxWinTerm() {
     // static destructors, whose order it cannot rely on; the windows whose
     // deletion was deferred go first, then what the backend holds.
     if (QCoreApplication::instance() != nullptr) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform::SetSystemCalls(nullptr);
     platform::SetBackend(nullptr);
     g_pBackend.reset();
     g_pTranslator.reset();
@@ -226,29 +264,4 @@ void NoteFrameSwapped() noexcept {
     }
 }
 
-namespace testing {
-
-void PumpEvents() noexcept {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-bool WaitUntilExposed(HWND hWnd, int nTimeoutMs) noexcept {
-    const WindowGuard window(hWnd);
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        if (!window) return false;
-        QWindow* pWindow = NativeWindowOf(hWnd);
-        if (pWindow == nullptr && WidgetOf(hWnd) != nullptr) pWindow = WidgetOf(hWnd)->windowHandle();
-        if (pWindow != nullptr && IsOnScreen(pWindow)) {
-            PumpEvents();
-            return static_cast<bool>(window);
-        }
-        if (timer.elapsed() > nTimeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-}
-
-}  // namespace testing
 }  // namespace platform

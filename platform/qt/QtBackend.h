@@ -1,16 +1,19 @@
 // Internal: the toolkit's backend: the native windows of this folder, the
 // toolkit's message loop, the settings file, its file dialogs and message
-// boxes, the keyboard's lock states. AfxWinInit makes and installs it;
+// boxes, the keyboard's lock states, and the window system's calls on
+// handles that the framework's stand-ins forward (capture here, device
+// contexts and OpenGL in WinGL.cpp). AfxWinInit makes and installs it;
 // AfxWinTerm removes it before the toolkit goes, and with it the decoded
 // resource images.
 #pragma once
 
 #include "ResourceImages.h"
+#include "SystemCalls.h"
 #include "WindowBackend.h"
 
 namespace platform {
 
-class QtBackend final : public WindowBackend {
+class QtBackend final : public WindowBackend, public SystemCalls {
 public:
     HWND CreateViewWindow(CWnd* pWnd, HWND hParent, const char* lpszClassName, int cx, int cy) override;
     FrameWindowHost* CreateFrameWindow(CWnd* pWnd) override;
@@ -34,8 +37,36 @@ public:
     void AddKeyLocksListener(KeyLocksListener& listener) override;
     void RemoveKeyLocksListener(KeyLocksListener& listener) noexcept override;
 
+    void PumpEvents() noexcept override;
+    bool WaitUntilExposed(HWND hWnd, int nTimeoutMs) noexcept override;
+    void ObservePresents(testing::PresentObserver pObserver) noexcept override { m_pPresentObserver = pObserver; }
+    void HoldSelectionWarmUps(bool bHold) noexcept override;
+
+    // Capture is a record only: while a button is held the window system
+    // keeps delivering the pointer to the pressed window, outside it too,
+    // which is all a drag needs; a capture held with no button down
+    // changes nothing there.
+    HWND SetCapture(HWND hWnd) noexcept override;
+    BOOL ReleaseCapture() noexcept override;
+    HWND GetCapture() noexcept override { return m_capture.Get(); }
+
+    // Only a view's window has a drawing surface.
+    HDC GetDC(HWND hWnd) noexcept override;
+    int ReleaseDC(HWND hWnd, HDC hDC) noexcept override;
+    HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) noexcept override;
+    BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) noexcept override;
+
+    int ChoosePixelFormat(HDC hDC, const PIXELFORMATDESCRIPTOR* ppfd) noexcept override;
+    BOOL SetPixelFormat(HDC hDC, int iPixelFormat, const PIXELFORMATDESCRIPTOR* ppfd) noexcept override;
+    BOOL SwapBuffers(HDC hDC) noexcept override;
+    HGLRC CreateContext(HDC hDC) noexcept override;
+    BOOL MakeCurrent(HDC hDC, HGLRC hGLRC) noexcept override;
+    BOOL DeleteContext(HGLRC hGLRC) noexcept override;
+
 private:
     ResourceImageCache m_images;
+    WindowGuard m_capture{nullptr};
+    testing::PresentObserver m_pPresentObserver = nullptr;
 };
 
 }  // namespace platform

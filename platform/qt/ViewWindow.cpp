@@ -72,7 +72,11 @@ ViewWindow::ViewWindow(CWnd* pWnd) : HWND__(pWnd), m_pDC(new SurfaceDC) {
 ViewWindow::~ViewWindow() {
     Detach();
     m_pDC->m_pSurface = nullptr;
-    ReleaseDC(m_pDC);
+    ReleaseSurfaceDC(m_pDC);
+}
+
+void ReleaseSurfaceDC(SurfaceDC* pDC) noexcept {
+    if (--pDC->m_nRefs == 0) delete pDC;
 }
 
 void ViewWindow::Embed(QWidget* pParent) {
@@ -98,7 +102,6 @@ void ViewWindow::Destroy() noexcept {
 }
 
 HDC ViewWindow::AcquireDC() noexcept {
-    if (ShouldFail(testing::Fault::GetDC)) return nullptr;
     ++m_pDC->m_nRefs;
     LogEvent(testing::Event::GetDC);
     return m_pDC;

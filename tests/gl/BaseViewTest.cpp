@@ -4,6 +4,7 @@
 // failed set-up steps leave the view blank until the next size event, and
 // destroy gives everything back in order.
 #include <COpenGLBaseView.h>
+#include <SystemCallFaults.h>
 #include <TestHooks.h>
 #include <ViewHarness.h>
 

@@ -5,6 +5,7 @@
 
 #include <COpenGLBaseView.h>
 #include <PrintedFigure.h>
+#include <SystemCallFaults.h>
 #include <TestHooks.h>
 #include <ViewHarness.h>
 

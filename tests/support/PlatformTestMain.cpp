@@ -1,10 +1,12 @@
 // Test entry point for binaries that need the window system: the platform
 // (and so the toolkit's application object) comes up once per binary, on
-// the display the test runner provides, with the platform's event log on.
+// the display the test runner provides, with the platform's event log on
+// and the window system's calls open to faults (SystemCallFaults.h).
 // Settings go to a folder of the binary's own, so a test run neither reads
 // nor changes the user's, and the same binary run at once on several
 // displays shares nothing.
 #include <CWinApp.h>
+#include <SystemCallFaults.h>
 #include <TempDir.h>
 #include <TestHooks.h>
 
@@ -27,7 +29,10 @@ int main(int argc, char** argv) {
     int nResult = 1;
     if (AfxWinInit(argc, argv)) {
         platform::testing::StartEventLog();
-        nResult = RUN_ALL_TESTS();
+        {
+            const testsupport::FaultingSystemCalls faults;
+            nResult = RUN_ALL_TESTS();
+        }
         AfxWinTerm();
     }
     std::error_code error;
