@@ -5,10 +5,10 @@
 #include "CWinApp.h"
 #include "CWnd.h"
 #include "DialogWindow.h"
-#include "ExitSignals.h"
 #include "FrameWindow.h"
 #include "KeyboardLocks.h"
 #include "LegacyGL.h"
+#include "QtToolkit.h"
 #include "SelectionWarmUp.h"
 #include "SettingsStore.h"
 #include "StartupProbe.h"
@@ -90,6 +90,8 @@ std::unique_ptr<ProfileStore> QtBackend::OpenProfileStore(const char* lpszKey, c
 }
 
 bool QtBackend::CanShowDialogs() const noexcept {
+    const char* pszValue = std::getenv("KESTROVA_NO_DIALOGS");
+    if (pszValue != nullptr && *pszValue != '\0' && std::strcmp(pszValue, "0") != 0) return false;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;
     const QString platformName = QGuiApplication::platformName();
     return platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
@@ -187,18 +189,9 @@ void SetUpLanguage(QApplication& app) {
     platform::SetUpUiFont(app);
 }
 
-bool StartForMain(int argc, char** argv) {
-    platform::CatchExitSignals();
-    return AfxWinInit(argc, argv);
-}
-
-void WatchForMain(std::function<void()> onSignal) {
-    platform::WatchExitSignals([onSignal = std::move(onSignal)](int) { onSignal(); });
-}
-
 }  // namespace
 
-bool AfxWinInit(int argc, char** argv) {
+bool platform::QtToolkit::Start(int argc, char** argv) {
     if (QCoreApplication::instance() != nullptr) return true;
     // Fixed before the toolkit's application exists, so that every surface
     // and context has it.
@@ -226,9 +219,7 @@ bool AfxWinInit(int argc, char** argv) {
     return true;
 }
 
-int AfxWinMain(int argc, char** argv) { return platform::RunFramework(argc, argv, {&StartForMain, &WatchForMain, &AfxWinTerm}); }
-
-void AfxWinTerm() {
+void platform::QtToolkit::End() noexcept {
     // The toolkit goes while the process is still whole, not among the
     // static destructors, whose order it cannot rely on; the windows whose
     // deletion was deferred go first, then what the backend holds.

@@ -26,8 +26,9 @@ public:
 
     std::unique_ptr<ProfileStore> OpenProfileStore(const char* lpszKey, const char* lpszAppName) override;
 
-    // Not without a widget application, nor on the platforms that have no
-    // real screen ("offscreen", "minimal").
+    // Not with KESTROVA_NO_DIALOGS set to anything but "" or "0" (runs
+    // nobody watches), nor without a widget application, nor on the
+    // platforms that have no real screen ("offscreen", "minimal").
     bool CanShowDialogs() const noexcept override;
     std::string PromptFileName(FileDialogKind nKind, const std::string& strProposal, HWND hOwner) override;
     void ShowMessageBox(const std::string& strTitle, const std::string& strText, HWND hOwner) override;

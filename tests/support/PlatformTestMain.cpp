@@ -5,6 +5,7 @@
 // Settings go to a folder of the binary's own, so a test run neither reads
 // nor changes the user's, and the same binary run at once on several
 // displays shares nothing.
+#include <BuiltToolkit.h>
 #include <CWinApp.h>
 #include <SystemCallFaults.h>
 #include <TempDir.h>
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     // for good on an allocator lock held at the fork (E2eSession.cpp).
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 0);
     int nResult = 1;
+    platform::SetToolkit(&platform::BuiltToolkit());
     if (AfxWinInit(argc, argv)) {
         platform::testing::StartEventLog();
         {
