@@ -93,11 +93,44 @@ private:
     WindowGuard* m_pPrevious = nullptr;
 };
 
+// A command's state as its route says (CCmdUI): no route, not enabled.
+struct CommandState {
+    bool bEnabled = false;
+    bool bChecked = false;
+};
+
+// What the native window of a frame, and of the bars in it, needs of the
+// frame it stands for; the framework's frame implements it.
+class FrameClient {
+public:
+    // The state of command nID's menu items, buttons and shortcut.
+    virtual CommandState QueryCommandState(UINT nID) = 0;
+    // The paths of the application's recent-file list, newest first, as
+    // many as there are commands for them; none without a list.
+    virtual std::vector<std::string> RecentFiles() const = 0;
+    // Shows the prompt of command nID in the frame's message pane; 0 an
+    // empty pane, AFX_IDS_IDLEMESSAGE the idle text.
+    virtual void ShowPrompt(UINT nID) = 0;
+    // The frame is idle again after commands, or shown or activated: the
+    // bars' command states are brought up to date.
+    virtual void OnIdle() = 0;
+    // Paints the frame's active view now if a repaint of it is pending.
+    virtual void PaintActiveView() noexcept = 0;
+
+protected:
+    ~FrameClient() = default;
+};
+
 // The native main window of a frame: menu, accelerators, icon, the client
 // window in the middle and the bars around it.
 class FrameWindowHost : public HWND__ {
 public:
     using HWND__::HWND__;
+
+    // The frame's side, set by the frame once the window is made; null
+    // once the two are apart.
+    FrameClient* Client() const noexcept { return m_pWnd != nullptr ? m_pClient : nullptr; }
+    void SetClient(FrameClient* pClient) noexcept { m_pClient = pClient; }
 
     // The size the window first opens at, where it fits the screen.
     virtual void SetFirstSize(int cx, int cy) = 0;
@@ -120,6 +153,9 @@ public:
     // Brings the command states of menu, bars and shortcuts up to date once
     // the frame is idle; requests before that coalesce.
     virtual void RequestIdleUpdate() = 0;
+
+private:
+    FrameClient* m_pClient = nullptr;
 };
 
 // The native window of a toolbar.

@@ -3,7 +3,6 @@
 #include "AfxRes.h"
 #include "CCommandLineInfo.h"
 #include "CWinApp.h"
-#include "CWnd.h"
 #include "DialogWindow.h"
 #include "FrameWindow.h"
 #include "KeyboardLocks.h"
@@ -234,7 +233,7 @@ void platform::QtToolkit::End() noexcept {
 
 namespace platform {
 
-void NoteFrameSwapped() noexcept {
+void NoteFrameSwapped(QWindow* pSurface) noexcept {
     static bool s_bSeen = false;
     if (s_bSeen) return;
     s_bSeen = true;
@@ -247,9 +246,16 @@ void NoteFrameSwapped() noexcept {
     if (std::strcmp(pszMode, "close") == 0) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [] {
-                CWinApp* pApp = AfxGetApp();
-                if (pApp != nullptr && pApp->m_pMainWnd != nullptr) pApp->m_pMainWnd->SendMessage(WM_CLOSE);
+            [surface = QPointer<QWindow>(pSurface)] {
+                if (surface.isNull()) return;
+                const QWindow* pTop = surface.data();
+                while (pTop->parent() != nullptr) pTop = pTop->parent();
+                for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+                    if (pWidget->windowHandle() == pTop && dynamic_cast<FrameWindow*>(pWidget) != nullptr) {
+                        pWidget->close();
+                        return;
+                    }
+                }
             },
             Qt::QueuedConnection);
     }

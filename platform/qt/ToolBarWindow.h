@@ -5,8 +5,6 @@
 
 #include <QToolBar>
 
-class CFrameWnd;
-
 namespace platform {
 
 class FrameWindow;
@@ -32,8 +30,6 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
-    CFrameWnd* Frame() const noexcept;
-
     FrameWindow& m_frame;
     bool m_bFlyBy = false;
 };

@@ -1,7 +1,6 @@
 #include "ViewWindow.h"
 
 #include "Accessibility.h"
-#include "CWnd.h"
 #include "WinUser.h"
 
 #include <QExposeEvent>

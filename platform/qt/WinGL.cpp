@@ -129,7 +129,7 @@ BOOL platform::QtBackend::SwapBuffers(HDC hDC) noexcept {
     } else {
         pContext->swapBuffers(pDC->m_pSurface);
     }
-    platform::NoteFrameSwapped();
+    platform::NoteFrameSwapped(pDC->m_pSurface);
     platform::NoteFrameShown(pContext, pDC->m_pSurface);
     return TRUE;
 }
