@@ -1,6 +1,6 @@
 # The Debian package, made by `cpack -G DEB` in the build directory (or
-# scripts/package.sh): kestrova_<version>_<arch>.deb with everything that
-# install() lays out under /usr.
+# scripts/package.sh): kestrova_<version>-<revision>_<arch>.deb with
+# everything that install() lays out under /usr.
 set(CPACK_PACKAGE_NAME kestrova)
 set(CPACK_PACKAGE_VENDOR "Kestrova developers")
 set(CPACK_PACKAGE_CONTACT "Kestrova developers <dev@kestrova.invalid>")
@@ -10,6 +10,17 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 
+# The Debian revision is the one the Debian changelog's top entry gives, as
+# for any Debian package; its upstream part has to be this version.
+set(DEBIAN_CHANGELOG ${PROJECT_SOURCE_DIR}/data/changelog.Debian)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DEBIAN_CHANGELOG})
+file(STRINGS ${DEBIAN_CHANGELOG} DEBIAN_CHANGELOG_TOP LIMIT_COUNT 1)
+string(REPLACE "." "\\." VERSION_PATTERN ${PROJECT_VERSION})
+if(NOT DEBIAN_CHANGELOG_TOP MATCHES "^kestrova \\(${VERSION_PATTERN}-([0-9A-Za-z.+~]+)\\) ")
+    message(FATAL_ERROR "${DEBIAN_CHANGELOG}: the top entry is not one for kestrova ${PROJECT_VERSION}-<revision>: "
+        "${DEBIAN_CHANGELOG_TOP}")
+endif()
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${CMAKE_MATCH_1})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -15,7 +15,74 @@ std::string CanonicalForm(const std::string& strPath) {
     return ec ? strPath : canonical.string();
 }
 
+bool IsUtf8(const std::string& strText) noexcept {
+    std::size_t i = 0;
+    while (i < strText.size()) {
+        const auto b = static_cast<unsigned char>(strText[i]);
+        const std::size_t nLength = b < 0x80             ? 1
+                                    : (b & 0xE0) == 0xC0 ? 2
+                                    : (b & 0xF0) == 0xE0 ? 3
+                                    : (b & 0xF8) == 0xF0 ? 4
+                                                         : 0;
+        if (nLength == 0 || i + nLength > strText.size()) return false;
+        char32_t cp = nLength == 1 ? b : b & (0x7F >> nLength);
+        for (std::size_t k = 1; k < nLength; ++k) {
+            const auto c = static_cast<unsigned char>(strText[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kShortest[nLength] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += nLength;
+    }
+    return true;
+}
+
+constexpr const char* kFileUrl = "file://";
+
 }  // namespace
+
+std::string CRecentFileList::EntryText(const std::string& strPath) {
+    if (IsUtf8(strPath)) return strPath;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string strUrl = kFileUrl;
+    for (const char c : strPath) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || c == '/' || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
+            strUrl += c;
+        } else {
+            strUrl += '%';
+            strUrl += kHex[b >> 4];
+            strUrl += kHex[b & 0xF];
+        }
+    }
+    return strUrl;
+}
+
+std::string CRecentFileList::PathOfEntry(const std::string& strEntry) {
+    if (strEntry.find('\0') != std::string::npos) return {};
+    if (strEntry.starts_with('/')) return strEntry;
+    const std::size_t nStart = std::char_traits<char>::length(kFileUrl);
+    if (strEntry.compare(0, nStart, kFileUrl) != 0 || strEntry.size() <= nStart || strEntry[nStart] != '/') return {};
+    std::string strPath;
+    const auto hex = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+    };
+    for (std::size_t i = nStart; i < strEntry.size(); ++i) {
+        if (strEntry[i] != '%') {
+            strPath += strEntry[i];
+            continue;
+        }
+        if (i + 2 >= strEntry.size() || hex(strEntry[i + 1]) < 0 || hex(strEntry[i + 2]) < 0) return {};
+        strPath += static_cast<char>(hex(strEntry[i + 1]) * 16 + hex(strEntry[i + 2]));
+        i += 2;
+    }
+    return strPath.find('\0') == std::string::npos ? strPath : std::string();
+}
 
 CRecentFileList::CRecentFileList(UINT nStart, const char* lpszSection, const char* lpszEntryFormat, int nSize,
                                  platform::ProfileStore* pStore)
@@ -80,8 +147,8 @@ std::vector<std::string> CRecentFileList::Entries(const ProfileLookup& lookup) c
     std::vector<std::string> entries;
     std::vector<std::string> canonical;
     for (int i = 1; i <= m_nMaxSize; ++i) {
-        const std::string strEntry = lookup(EntryName(i));
-        if (strEntry.empty() || strEntry.front() != '/') continue;
+        const std::string strEntry = PathOfEntry(lookup(EntryName(i)));
+        if (strEntry.empty()) continue;
         const std::string strPath = NormalisePath(strEntry);
         std::string strCanonical = CanonicalForm(strPath);
         if (std::find(canonical.begin(), canonical.end(), strCanonical) != canonical.end()) continue;
@@ -122,7 +189,8 @@ bool CRecentFileList::WriteList() {
             }
         }
         platform::ProfileEntries values;
-        for (std::size_t i = 0; i < merged.size(); ++i) values.emplace_back(EntryName(static_cast<int>(i) + 1), merged[i]);
+        for (std::size_t i = 0; i < merged.size(); ++i)
+            values.emplace_back(EntryName(static_cast<int>(i) + 1), EntryText(merged[i]));
         return values;
     });
     if (bWritten) m_entries = std::move(merged);

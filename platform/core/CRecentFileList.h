@@ -7,6 +7,12 @@
 // files this run added (most recent first), then the stored entries not
 // among them, up to the limit; an entry this run removed is not brought
 // back. The list then holds what was written.
+//
+// An entry keeps the exact bytes of its path. A path that is UTF-8 is
+// stored as it is; one that is not (a name from another encoding) is stored
+// as a file URL, its bytes percent-encoded, which every store can hold as
+// text and which earlier versions, taking only entries that start with
+// "/", pass over without losing the others.
 #pragma once
 
 #include "AfxTypes.h"
@@ -52,6 +58,11 @@ public:
 
     // The path as the list keeps it: absolute and lexically normalised.
     static std::string NormalisePath(const std::string& strPathName);
+    // The stored text for a path, and the path a stored text gives (empty
+    // when it gives none: not absolute, not a file URL of a path, holding
+    // a NUL).
+    static std::string EntryText(const std::string& strPath);
+    static std::string PathOfEntry(const std::string& strEntry);
 
     const UINT m_nStart;
 

@@ -100,7 +100,27 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
     m_pRecentFileList->ReadList();
 }
 
-bool CWinApp::SaveStdProfileSettings() { return m_pRecentFileList == nullptr || m_pRecentFileList->WriteList(); }
+bool CWinApp::SaveStdProfileSettings() { return StoreRecentFileList(); }
+
+bool CWinApp::StoreRecentFileList() {
+    if (m_pRecentFileList == nullptr) return true;
+    if (m_pRecentFileList->WriteList()) return true;
+    // Once for the run; every later change tries again, so that freed space
+    // or a folder made writable keeps the list after all. A store that said
+    // at its start that it keeps nothing has nothing to add.
+    const std::string strWhy = m_pSettings ? m_pSettings->WriteFailure() : std::string();
+    if (m_bToldRecentFilesUnsaved || strWhy.empty()) return false;
+    m_bToldRecentFilesUnsaved = true;
+    const std::string strText = "最近使ったファイルの一覧を保存できません。" + strWhy;
+    if (m_bEnding) {
+        // No box at the end: it would hold up a logout.
+        std::fprintf(stderr, "kestrova: %s\n", strText.c_str());
+        std::fflush(stderr);
+    } else {
+        platform::ReportError(strText);
+    }
+    return false;
+}
 
 std::string CWinApp::GetProfileString(const char* lpszSection, const char* lpszEntry, const char* lpszDefault) const {
     std::optional<std::string> value = m_pSettings ? m_pSettings->Value(lpszSection, lpszEntry) : std::nullopt;
@@ -137,7 +157,7 @@ CDocument* CWinApp::OpenDocumentFile(const char* lpszFileName) {
 void CWinApp::AddToRecentFileList(const std::string& strPathName) {
     if (m_pRecentFileList == nullptr) return;
     m_pRecentFileList->Add(strPathName);
-    m_pRecentFileList->WriteList();
+    StoreRecentFileList();
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) { rCmdInfo.ParseArguments(g_argc, g_argv); }
@@ -194,7 +214,7 @@ void CWinApp::OnOpenRecentFile(UINT nID) {
     // The file has gone (or turned unreadable): its entry goes too.
     if ((*m_pRecentFileList)[nIndex] == strPath) {
         m_pRecentFileList->Remove(nIndex);
-        m_pRecentFileList->WriteList();
+        StoreRecentFileList();
     }
 }
 
@@ -267,6 +287,7 @@ int RunFramework(int argc, char** argv, Toolkit& toolkit) {
     s_bExitSignalled = false;
     toolkit.WatchExitSignals([pApp] {
         s_bExitSignalled = true;
+        pApp->m_bEnding = true;
         if (pApp->m_pMainWnd != nullptr) {
             pApp->m_pMainWnd->SendMessage(WM_COMMAND, ID_APP_EXIT);
         } else {
@@ -283,6 +304,7 @@ int RunFramework(int argc, char** argv, Toolkit& toolkit) {
     // is still there: the settings written back, then the main window
     // (the loop can also end with it still there) with its bars and view,
     // then the templates with their documents.
+    pApp->m_bEnding = true;
     const int nExitCode = pApp->ExitInstance();
     if (nResult == 0) nResult = nExitCode;
     if (pApp->m_pMainWnd != nullptr) pApp->m_pMainWnd->DestroyWindow();

@@ -53,7 +53,10 @@ public:
     // entries (0: none).
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
     // Writes them back; false when the store cannot be written. The
-    // recent-file list is also written whenever it changes.
+    // recent-file list is also written whenever it changes. The first time
+    // in a run that it cannot be, the user is told why: on standard error,
+    // and in a message box too unless the run is ending (ExitInstance, a
+    // signal to end) or dialogs are suppressed.
     bool SaveStdProfileSettings();
 
     // The settings store. Before SetRegistryKey nothing is kept: reads give
@@ -105,10 +108,14 @@ private:
     static const MessageEntry s_messageEntries[];
 
     void DeleteDocTemplates() noexcept;
+    bool StoreRecentFileList();
 
     std::string m_strAppName;
     std::unique_ptr<platform::ProfileStore> m_pSettings;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
+    bool m_bToldRecentFilesUnsaved = false;
+    // The run is ending: what goes wrong now is told without a dialog.
+    bool m_bEnding = false;
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
 };
 

@@ -38,6 +38,10 @@ public:
     // store cannot be used or written.
     virtual bool UpdateSection(const char* lpszSection,
                                const std::function<ProfileEntries(const ProfileEntries&)>& merge) = 0;
+    // Why the last write failed, in the user's words (whole sentences);
+    // empty once a write has succeeded, and for a store that said when it
+    // was opened that it keeps nothing.
+    virtual std::string WriteFailure() const = 0;
 };
 
 enum class FileDialogKind { Open, SaveAs };

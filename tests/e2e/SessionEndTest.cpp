@@ -197,4 +197,48 @@ TEST_F(SessionEndTest, AnEndWithoutWarningLosesNoRecentFile) {
     }
 }
 
+// A file whose name is not UTF-8 keeps its entry's exact bytes: opened
+// again it is listed once, and once it has gone, choosing it removes its
+// entry and nothing else.
+TEST_F(SessionEndTest, ANameThatIsNotUtf8IsListedOnceAndGoesAlone) {
+    const std::string x = File("\xff\xfe.txt");
+    // Its title shows the name decoded, not its bytes.
+    const auto openX = [&](E2eSession& session, const std::string& config) {
+        LaunchOptions options{.args = {x}, .env = {kNoDialogs}};
+        if (!config.empty()) {
+            options.bPrivateConfig = false;
+            options.env.emplace_back("XDG_CONFIG_HOME", config);
+        }
+        ASSERT_TRUE(session.Start(options)) << session.Error();
+        const e2e::WindowId frame = session.WaitForTopLevel(".txt - Kestrova");
+        ASSERT_NE(frame, 0u) << session.Error();
+        ASSERT_TRUE(session.Close(frame));
+        EXPECT_EQ(session.WaitForExit().nExitCode, 0);
+    };
+    E2eSession first;
+    openX(first, {});
+    const std::string config = first.ConfigHome();
+    const fs::path settings = e2e::SettingsFile(config);
+    {
+        E2eSession again;
+        openX(again, config);
+    }
+    const std::vector<std::string> stored = RecentEntries(settings);
+    ASSERT_EQ(stored.size(), 1u) << ReadText(settings);
+    E2eSession last;
+    const e2e::WindowId frame = StartOn(last, m_b, config);
+    ASSERT_NE(frame, 0u);
+    ASSERT_EQ(RecentEntries(settings), (std::vector<std::string>{m_b, stored[0]}));
+    fs::remove(x);
+    ASSERT_TRUE(last.OpenMenu(frame, XK_f)) << "the File menu did not open";
+    last.KeyTap(XK_2);
+    EXPECT_TRUE(last.WaitUntil([&] { return RecentEntries(settings) == std::vector<std::string>{m_b}; }))
+        << ReadText(settings);
+    ASSERT_TRUE(last.Close(frame));
+    const ExitResult exit = last.WaitForExit();
+    EXPECT_EQ(exit.nExitCode, 0) << exit.err;
+    EXPECT_NE(exit.err.find("ファイルが見つかりません"), std::string::npos) << exit.err;
+    EXPECT_EQ(RecentEntries(settings), std::vector<std::string>{m_b}) << ReadText(settings);
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -36,6 +37,8 @@ std::unique_ptr<fake::Backend> g_pBackend;
 // Runs inside the message loop, or inside InitInstance before the loop.
 std::function<void()> g_duringLoop;
 std::function<void()> g_duringInit;
+// What the settings store says from the toolkit's start on when a write fails.
+std::string g_strWriteFailure;
 
 class CLoggedDoc : public CDocument {
 public:
@@ -95,8 +98,9 @@ public:
     }
 };
 
-// The settings as the toolkit's end found them.
+// The settings and the message boxes shown as the toolkit's end found them.
 std::map<std::string, platform::ProfileEntries> g_settingsAtEnd;
+std::vector<std::string> g_messagesAtEnd;
 
 // A toolkit whose backend is the fake one; it logs its steps.
 class LoggedToolkit final : public platform::Toolkit {
@@ -109,6 +113,8 @@ public:
         g_log.push_back("toolkit started");
         if (!g_bToolkitStarts) return false;
         g_pBackend = std::make_unique<fake::Backend>();
+        g_pBackend->m_strWriteFailure = g_strWriteFailure;
+        g_pBackend->m_bCanShowDialogs = true;
         g_pBackend->m_loop = [] {
             g_log.push_back("loop");
             if (g_duringLoop) g_duringLoop();
@@ -119,6 +125,7 @@ public:
     void End() noexcept override {
         g_log.push_back("toolkit ended");
         g_settingsAtEnd = g_pBackend->m_settings;
+        g_messagesAtEnd = g_pBackend->m_messages;
         g_pBackend.reset();
     }
 };
@@ -145,6 +152,7 @@ protected:
         g_duringLoop = nullptr;
         g_duringInit = nullptr;
         g_onExitSignal = nullptr;
+        g_strWriteFailure.clear();
     }
 };
 
@@ -242,6 +250,70 @@ TEST_F(FrameworkRunTest, TheRecentFileListIsWrittenBackBeforeTheToolkitGoes) {
     EXPECT_EQ(RunKestrova({strPath}), 0);
     const platform::ProfileEntries expected{{"File1", CRecentFileList::NormalisePath(strPath)}};
     EXPECT_EQ(g_settingsAtEnd["Recent File List"], expected);
+    std::filesystem::remove_all(folder);
+}
+
+// A recent-file list that cannot be stored is told once per run, with the
+// store's reason: on standard error always, in a box only while the run is
+// not ending; every later change tries again.
+TEST_F(FrameworkRunTest, AListThatCannotBeStoredIsToldOncePerRunAndTriedAgainAtEachChange) {
+    ::unsetenv("KESTROVA_NO_DIALOGS");
+    const std::filesystem::path folder = testsupport::MakeTempDir("kestrova-framework-run");
+    ASSERT_FALSE(folder.empty());
+    const auto file = [&](const char* name) {
+        const std::string strPath = (folder / name).string();
+        if (std::FILE* pFile = std::fopen(strPath.c_str(), "w")) std::fclose(pFile);
+        return CRecentFileList::NormalisePath(strPath);
+    };
+    const std::string a = file("a.txt"), b = file("b.txt");
+    const std::string strWhy = "設定のフォルダー \"/x\" は読み取り専用です。";
+    const auto failFromNowOn = [&] { g_pBackend->m_strWriteFailure = strWhy; };
+    struct Row {
+        const char* name;
+        std::string strFailureAtStart;
+        std::function<void()> duringLoop;
+        bool bBox;  // the notice is also shown in a message box
+        platform::ProfileEntries storedAtEnd;
+    };
+    const Row rows[] = {
+        {"failing from the start: told while the session runs",
+         strWhy,
+         [&] { AfxGetApp()->AddToRecentFileList(b); },
+         true,
+         {}},
+        {"failing first at the end: no box", {}, failFromNowOn, false, {{"File1", a}}},
+        {"failing first on a signal to end: no box",
+         {},
+         [&] {
+             failFromNowOn();
+             g_onExitSignal();
+         },
+         false,
+         {{"File1", a}}},
+        {"space freed: the next change stores the list after all",
+         strWhy,
+         [&] {
+             g_pBackend->m_strWriteFailure.clear();
+             AfxGetApp()->AddToRecentFileList(b);
+         },
+         true,
+         {{"File1", b}, {"File2", a}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        g_strWriteFailure = row.strFailureAtStart;
+        g_duringLoop = row.duringLoop;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunKestrova({a}), 0);
+        const std::string strErr = testing::internal::GetCapturedStderr();
+        const std::string strNotice = "kestrova: 最近使ったファイルの一覧を保存できません。" + strWhy + "\n";
+        EXPECT_EQ(strErr, strNotice) << "one line for the run";
+        EXPECT_EQ(g_messagesAtEnd.size(), row.bBox ? 1u : 0u);
+        if (!g_messagesAtEnd.empty()) {
+            EXPECT_NE(g_messagesAtEnd.front().find(strWhy), std::string::npos);
+        }
+        EXPECT_EQ(g_settingsAtEnd["Recent File List"], row.storedAtEnd);
+    }
     std::filesystem::remove_all(folder);
 }
 

@@ -264,7 +264,8 @@ TEST_F(RecentFileListTest, ReadOnlyConfigurationIsReadButNotWritten) {
     WriteSettings("[Recent%20File%20List]\nFile1=" + File("a") + "\n");
     fs::permissions(SettingsFile().parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
     fs::permissions(SettingsFile(), fs::perms::owner_read);
-    if (::access(SettingsFile().c_str(), W_OK) == 0) GTEST_SKIP() << "this user writes read-only files (root)";
+    // Root too: a file without write permission is read-only for everyone.
+    const std::string strBefore = ReadSettings();
     platform::SettingsStore store(m_strKey.c_str(), "Kestrova");
     CRecentFileList list(kFirstCommand, kSection, "File%d", 4, &store);
     list.ReadList();
@@ -273,6 +274,72 @@ TEST_F(RecentFileListTest, ReadOnlyConfigurationIsReadButNotWritten) {
     EXPECT_FALSE(list.WriteList());
     EXPECT_EQ(Entries(list), (std::vector<std::string>{File("b"), File("a")}));
     EXPECT_EQ(ReadBack(), std::vector<std::string>{File("a")});
+    EXPECT_EQ(ReadSettings(), strBefore);
+    EXPECT_NE(store.WriteFailure().find("読み取り専用"), std::string::npos) << store.WriteFailure();
+}
+
+// A path keeps its exact bytes through the store, whatever its encoding:
+// read back it names the same file, so it is listed once, and removing it
+// removes nothing else.
+TEST_F(RecentFileListTest, APathKeepsItsExactBytes) {
+    struct Row {
+        const char* name;
+        std::string fileName;
+        bool bStoredAsItIs;  // else as a file URL
+    };
+    const Row rows[] = {
+        {"UTF-8", "名前 (1), \"x\";y=z.txt", true},
+        {"Latin-1", "caf\xe9.txt", false},
+        {"bytes that are no encoding's", "\xff\xfe%41.txt", false},
+        {"a UTF-8 sequence cut short", "\xe3\x81.txt", false},
+        {"a control character", "tab\there.txt", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_strKey = std::string("bytes-") + std::to_string(&row - rows) + "-" + std::to_string(s_nTest);
+        const std::string strPath = (m_files / row.fileName).string();
+        std::ofstream(strPath) << "x";
+        {
+            platform::SettingsStore store(m_strKey.c_str(), "Kestrova");
+            CRecentFileList list(kFirstCommand, kSection, "File%d", 4, &store);
+            list.Add(File("a"));
+            list.Add(strPath);
+            list.Add(File("b"));
+            ASSERT_TRUE(list.WriteList());
+            // The next write reads the stored list back and merges with it.
+            list.Add(strPath);
+            ASSERT_TRUE(list.WriteList());
+            EXPECT_EQ(Entries(list), (std::vector<std::string>{strPath, File("b"), File("a")}));
+        }
+        const std::string strStored =
+            platform::SettingsStore(m_strKey.c_str(), "Kestrova").Value(kSection, "File1").value_or("");
+        EXPECT_EQ(strStored == strPath, row.bStoredAsItIs) << strStored;
+        EXPECT_EQ(strStored.starts_with("file:///"), !row.bStoredAsItIs) << strStored;
+        EXPECT_EQ(ReadBack(), (std::vector<std::string>{strPath, File("b"), File("a")}));
+        {
+            // The file could not be opened: its entry goes, and only it.
+            platform::SettingsStore store(m_strKey.c_str(), "Kestrova");
+            CRecentFileList list(kFirstCommand, kSection, "File%d", 4, &store);
+            list.ReadList();
+            list.Remove(0);
+            ASSERT_TRUE(list.WriteList());
+        }
+        EXPECT_EQ(ReadBack(), (std::vector<std::string>{File("b"), File("a")}));
+    }
+}
+
+TEST_F(RecentFileListTest, AnEmptiedListStillLeavesTheFileItsOtherSettings) {
+    WriteSettings("[Other]\nkey=kept\n[Recent%20File%20List]\nFile1=" + File("a") + "\n");
+    {
+        platform::SettingsStore store(m_strKey.c_str(), "Kestrova");
+        CRecentFileList list(kFirstCommand, kSection, "File%d", 4, &store);
+        list.ReadList();
+        list.Remove(0);
+        ASSERT_TRUE(list.WriteList());
+        EXPECT_EQ(store.Value("Other", "key"), "kept");
+    }
+    EXPECT_EQ(ReadSettings(), "[Other]\nkey=kept\n\n[Recent%20File%20List]\n");
+    EXPECT_EQ(ReadBack(), std::vector<std::string>{});
 }
 
 TEST_F(RecentFileListTest, WithoutAStoreNothingIsKept) {

@@ -5,11 +5,14 @@
 #include <CRecentFileList.h>
 #include <CWinApp.h>
 #include <QtBackend.h>
+#include <SettingsStore.h>
 #include <TempDir.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +20,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -270,6 +277,135 @@ TEST_F(SettingsStoreTest, EachWriteLeavesALaterModificationTime) {
     CWinApp next(kApp);
     next.SetRegistryKey(m_strKey.c_str());
     EXPECT_EQ(next.GetProfileString("s", "k"), "two");
+}
+
+std::vector<std::string> FolderNames(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file or folder without write permission is read-only for every user,
+// root included, and a write there fails with the reason and changes
+// nothing; a file that is rewritten keeps its mode. Once the folder can be
+// written again, the next write goes through.
+TEST_F(SettingsStoreTest, PermissionsAreKeptAndHonouredByEveryUser) {
+    struct Row {
+        const char* name;
+        fs::perms fileMode;
+        fs::perms folderMode;
+        bool bWritten;
+    };
+    using fs::perms;
+    const Row rows[] = {
+        {"a read-only file", perms::owner_read | perms::group_read | perms::others_read, perms::owner_all, false},
+        {"a file of the owner's and the group's", perms::owner_read | perms::owner_write | perms::group_read,
+         perms::owner_all, true},
+        {"a read-only folder", perms::owner_read | perms::owner_write, perms::owner_read | perms::owner_exec, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RemoveCase();
+        NewCase();
+        std::ofstream(SettingsFile()) << "[s]\nk=stored\n[other]\nx=1\n";
+        fs::permissions(SettingsFile(), row.fileMode);
+        fs::permissions(m_dir, row.folderMode);
+        const std::string strBefore = ReadText(SettingsFile());
+        platform::SettingsStore store(m_strKey.c_str(), kApp);
+        EXPECT_EQ(store.Value("s", "k"), "stored");
+        EXPECT_EQ(store.WriteValue("s", "k", "new"), row.bWritten);
+        EXPECT_EQ(fs::status(SettingsFile()).permissions(), row.fileMode);
+        if (row.bWritten) {
+            EXPECT_EQ(store.WriteFailure(), "");
+            EXPECT_EQ(ReadText(SettingsFile()), "[s]\nk=new\n\n[other]\nx=1\n");
+        } else {
+            EXPECT_NE(store.WriteFailure().find("読み取り専用です。"), std::string::npos) << store.WriteFailure();
+            EXPECT_EQ(ReadText(SettingsFile()), strBefore);
+        }
+        EXPECT_EQ(FolderNames(m_dir), std::vector<std::string>{"Kestrova.ini"});
+        fs::permissions(m_dir, perms::owner_all);
+        fs::permissions(SettingsFile(), row.fileMode | perms::owner_write);
+        EXPECT_TRUE(store.WriteValue("s", "k", "later")) << "tried again: " << store.WriteFailure();
+        EXPECT_EQ(store.WriteFailure(), "");
+    }
+}
+
+// A write that fails half-way (here at the file size limit, as on a full
+// disk) leaves the file as it was and no temporary file behind.
+TEST_F(SettingsStoreTest, AFailedWriteLeavesTheFileAsItWas) {
+    std::ofstream(SettingsFile()) << "[s]\nk=stored\n";
+    const std::string strBefore = ReadText(SettingsFile());
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        platform::SettingsStore store(m_strKey.c_str(), kApp);
+        const rlimit limit{8, 8};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool bWritten = store.WriteValue("s", "k", std::string(4096, 'x').c_str());
+        const bool bToldWhy = store.WriteFailure().find("ファイルが大きすぎます。") != std::string::npos;
+        ::_exit(!bWritten && bToldWhy ? 0 : 1);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "the write failed and said why";
+    EXPECT_EQ(ReadText(SettingsFile()), strBefore);
+    EXPECT_EQ(FolderNames(m_dir), std::vector<std::string>{"Kestrova.ini"});
+}
+
+// Where the settings go, from XDG_CONFIG_HOME and HOME: a relative value is
+// ignored, and with no usable home nothing is kept and nothing is made.
+TEST_F(SettingsStoreTest, TheConfigurationHomeFollowsTheBaseDirectoryRules) {
+    const fs::path base = ConfigHome() / ("base-" + m_strKey);
+    const fs::path home = base / "home";
+    fs::create_directories(home);
+    const std::string strConfig = ConfigHome().string();
+    struct Row {
+        const char* name;
+        std::optional<std::string> xdg;
+        std::optional<std::string> home;
+        std::string expected;  // empty: none
+        const char* why;
+    };
+    const Row rows[] = {
+        {"XDG_CONFIG_HOME", strConfig, home.string(), strConfig, ""},
+        {"HOME", std::nullopt, home.string(), home.string() + "/.config", ""},
+        {"a relative XDG_CONFIG_HOME is ignored", "relative/config", home.string(), home.string() + "/.config", ""},
+        {"neither", std::nullopt, std::nullopt, "", "HOME も XDG_CONFIG_HOME もありません"},
+        {"an empty HOME", "", "", "", "HOME も XDG_CONFIG_HOME もありません"},
+        {"a HOME that is not there", std::nullopt, (base / "nonexistent/home").string(), "", "がありません"},
+        {"a relative HOME", "relative", "home", "", "絶対パスではありません"},
+    };
+    const auto set = [](const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    };
+    const char* pszHome = std::getenv("HOME");
+    const std::optional<std::string> savedHome = pszHome ? std::optional<std::string>(pszHome) : std::nullopt;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        set("XDG_CONFIG_HOME", row.xdg);
+        set("HOME", row.home);
+        std::string strWhy;
+        EXPECT_EQ(platform::SettingsStore::ConfigHome(strWhy), row.expected);
+        EXPECT_NE(strWhy.find(row.why), std::string::npos) << strWhy;
+        std::unique_ptr<platform::SettingsStore> pStore;
+        const std::string strMessage =
+            CaptureStderr([&] { pStore = std::make_unique<platform::SettingsStore>(m_strKey.c_str(), kApp); });
+        EXPECT_EQ(pStore->IsUsable(), !row.expected.empty());
+        if (row.expected.empty()) {
+            EXPECT_NE(strMessage.find("設定は保存されません"), std::string::npos) << strMessage;
+            EXPECT_FALSE(pStore->WriteValue("s", "k", "v"));
+        }
+    }
+    set("XDG_CONFIG_HOME", strConfig);
+    set("HOME", savedHome);
+    EXPECT_EQ(FolderNames(base), std::vector<std::string>{"home"}) << "no home was made";
+    EXPECT_EQ(FolderNames(home), std::vector<std::string>{}) << "nothing was written";
 }
 
 }  // namespace

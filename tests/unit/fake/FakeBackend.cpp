@@ -43,6 +43,7 @@ std::optional<std::string> ProfileStore::Value(const char* lpszSection, const ch
 }
 
 bool ProfileStore::WriteValue(const char* lpszSection, const char* lpszEntry, const char* lpszValue) {
+    if (!m_strWriteFailure.empty()) return false;
     platform::ProfileEntries& entries = m_sections[lpszSection];
     std::erase_if(entries, [&](const auto& entry) { return entry.first == lpszEntry; });
     if (lpszValue != nullptr) entries.emplace_back(lpszEntry, lpszValue);
@@ -51,6 +52,7 @@ bool ProfileStore::WriteValue(const char* lpszSection, const char* lpszEntry, co
 
 bool ProfileStore::UpdateSection(const char* lpszSection,
                                  const std::function<platform::ProfileEntries(const platform::ProfileEntries&)>& merge) {
+    if (!m_strWriteFailure.empty()) return false;
     platform::ProfileEntries& entries = m_sections[lpszSection];
     entries = merge(entries);
     return true;
@@ -154,7 +156,7 @@ BOOL Backend::DeleteContext(HGLRC hGLRC) noexcept {
 }
 
 std::unique_ptr<platform::ProfileStore> Backend::OpenProfileStore(const char*, const char*) {
-    return std::make_unique<ProfileStore>(m_settings);
+    return std::make_unique<ProfileStore>(m_settings, m_strWriteFailure);
 }
 
 }  // namespace fake

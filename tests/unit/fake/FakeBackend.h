@@ -165,15 +165,20 @@ public:
 
 class ProfileStore final : public platform::ProfileStore {
 public:
-    explicit ProfileStore(std::map<std::string, platform::ProfileEntries>& sections) : m_sections(sections) {}
+    // Writes fail while strWriteFailure (the backend's) is not empty, which
+    // is then what WriteFailure says.
+    ProfileStore(std::map<std::string, platform::ProfileEntries>& sections, const std::string& strWriteFailure)
+        : m_sections(sections), m_strWriteFailure(strWriteFailure) {}
 
     std::optional<std::string> Value(const char* lpszSection, const char* lpszEntry) const override;
     bool WriteValue(const char* lpszSection, const char* lpszEntry, const char* lpszValue) override;
     bool UpdateSection(const char* lpszSection,
                        const std::function<platform::ProfileEntries(const platform::ProfileEntries&)>& merge) override;
+    std::string WriteFailure() const override { return m_strWriteFailure; }
 
 private:
     std::map<std::string, platform::ProfileEntries>& m_sections;
+    const std::string& m_strWriteFailure;
 };
 
 // Installs itself for its lifetime, as backend and as the window system's
@@ -213,7 +218,7 @@ public:
 
     std::unique_ptr<platform::ProfileStore> OpenProfileStore(const char* lpszKey, const char* lpszAppName) override;
 
-    bool CanShowDialogs() const noexcept override { return false; }
+    bool CanShowDialogs() const noexcept override { return m_bCanShowDialogs; }
     std::string PromptFileName(platform::FileDialogKind, const std::string&, HWND) override { return {}; }
     void ShowMessageBox(const std::string&, const std::string& strText, HWND) override { m_messages.push_back(strText); }
 
@@ -260,6 +265,7 @@ public:
     StatusBar* LastStatusBar() const noexcept { return Get<StatusBar>(m_statusBars); }
 
     bool m_bRefuseViews = false;  // the window system refuses a view's window
+    bool m_bCanShowDialogs = false;  // message boxes go to m_messages
     std::function<void()> m_loop;
     std::function<void(Dialog&)> m_dialogScript;
     int m_nQuits = 0;
@@ -267,6 +273,8 @@ public:
     int m_nViewsMade = 0;
     std::vector<std::string> m_messages;
     std::map<std::string, platform::ProfileEntries> m_settings;
+    // What the stores say when a write fails; empty: writes succeed.
+    std::string m_strWriteFailure;
     platform::KeyLocks m_locks;  // what ReadKeyLocks says
     std::vector<platform::KeyLocksListener*> m_lockListeners;
     platform::testing::PresentObserver m_pPresentObserver = nullptr;
