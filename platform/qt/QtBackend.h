@@ -2,9 +2,9 @@
 // toolkit's message loop, the settings file, its file dialogs and message
 // boxes, the keyboard's lock states, and the window system's calls on
 // handles that the framework's stand-ins forward (capture here, device
-// contexts and OpenGL in WinGL.cpp). AfxWinInit makes and installs it;
-// AfxWinTerm removes it before the toolkit goes, and with it the decoded
-// resource images.
+// contexts and OpenGL in WinGL.cpp). The toolkit's start (QtToolkit.h)
+// makes and installs it; its end removes it before the toolkit goes, and
+// with it the decoded resource images.
 #pragma once
 
 #include "ResourceImages.h"
