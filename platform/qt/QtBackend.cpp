@@ -18,6 +18,7 @@
 #include "UiFont.h"
 #include "ViewWindow.h"
 #include "WinUser.h"
+#include "WindowSystem.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -92,8 +93,7 @@ bool QtBackend::CanShowDialogs() const noexcept {
     const char* pszValue = std::getenv("KESTROVA_NO_DIALOGS");
     if (pszValue != nullptr && *pszValue != '\0' && std::strcmp(pszValue, "0") != 0) return false;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;
-    const QString platformName = QGuiApplication::platformName();
-    return platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
+    return CurrentWindowSystem() != WindowSystem::Offscreen;
 }
 
 std::string QtBackend::PromptFileName(FileDialogKind nKind, const std::string& strProposal, HWND hOwner) {

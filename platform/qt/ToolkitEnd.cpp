@@ -1,6 +1,9 @@
 #include "ToolkitEnd.h"
 
-#include <QGuiApplication>
+#include "WindowSystem.h"
+
+#include <QLibraryInfo>
+#include <QVersionNumber>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,23 +16,26 @@
 #include <cstring>
 #include <thread>
 
-// Why this exists: Qt 6.4's Wayland connection has two reader threads. The
-// main one reads on behalf of the user-interface thread, which prepares
-// each read (wl_display_prepare_read) and then wakes it. When the toolkit is
-// torn down in the short time between that wake-up and the reader thread
-// taking it, the reader sees its stop flag and ends without cancelling the
-// read; the connection then counts a reader that will never read, the second
+// A workaround for a fault of Qt 6.4's Wayland plug-in (measured with
+// 6.4.2): its connection has two reader threads. The main one reads on
+// behalf of the user-interface thread, which prepares each read
+// (wl_display_prepare_read) and then wakes it. When the toolkit is torn down
+// in the short time between that wake-up and the reader thread taking it,
+// the reader sees its stop flag and ends without cancelling the read; the
+// connection then counts a reader that will never read, the second
 // (frame-event) thread blocks in wl_display_read_events for good as soon as
 // the compositor sends anything, and the teardown waits for that thread
-// forever: the process never exits. On a busy machine this happened in about
-// one exit in twenty-five.
+// forever: the process never exits. It showed as runs of the GL layer on
+// Wayland (ctest -L wayland, several at once on a loaded machine) that
+// ended only at their time-out.
 //
 // A reader thread that has reached poll() holds the prepared read itself
 // and cancels it when stopped; so the teardown is safe once every such
 // thread is in poll(). The threads are found by the name the toolkit gives
 // them and their state read from /proc. Where that cannot be read, or the
 // threads do not settle in a second, the teardown goes ahead as it would
-// have without this.
+// have without this. It runs on Wayland with Qt 6.4 only, the version the
+// fault was seen with; others are left alone until one is shown to need it.
 
 namespace platform {
 
@@ -88,7 +94,10 @@ Readers ReaderState() {
 }  // namespace
 
 void SettleToolkitReaders() noexcept {
-    if (qGuiApp == nullptr || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+    if (CurrentWindowSystem() != WindowSystem::Wayland) return;
+    // The toolkit that runs, which may be newer than the one built against.
+    const QVersionNumber version = QLibraryInfo::version();
+    if (version.majorVersion() != 6 || version.minorVersion() != 4) return;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     while (ReaderState() == Readers::busy && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -2,9 +2,9 @@
 
 #include "Accessibility.h"
 #include "WinUser.h"
+#include "WindowSystem.h"
 
 #include <QExposeEvent>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -33,10 +33,7 @@ UINT KeyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) noexcep
 // The toolkit's Wayland platforms make a native child window a subsurface
 // and never send it an expose event of its own (only top-level windows are
 // configured by the compositor), though it shows whenever its parent does.
-bool ChildWindowsGetNoExpose() noexcept {
-    static const bool s_bWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    return s_bWayland;
-}
+bool ChildWindowsGetNoExpose() noexcept { return CurrentWindowSystem() == WindowSystem::Wayland; }
 
 const QWindow* TopLevelOf(const QWindow* pWindow) noexcept {
     while (pWindow->parent() != nullptr) pWindow = pWindow->parent();
