@@ -7,11 +7,13 @@
 #include "CWnd.h"
 #include "CommonDialogs.h"
 #include "Resources.h"
+#include "SystemErrorText.h"
 #include "Toolkit.h"
 #include "WinUser.h"
 #include "WindowBackend.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -50,6 +52,23 @@ void PrintHelp(const char* pszProgram) {
         "  --version      バージョンを表示して終了します\n"
         "  --             これより後の引数はすべてファイル名として扱います\n",
         VersionText().c_str(), pszProgram);
+}
+
+// The help or version text on standard output; false (with the reason on
+// standard error) when it could not all be written there, a full device or
+// a closed pipe, since the caller then has not got the answer.
+bool PrintAnswer(bool bHelp, const char* pszProgram) {
+    errno = 0;
+    if (bHelp) {
+        PrintHelp(pszProgram);
+    } else {
+        std::printf("%s\n", VersionText().c_str());
+    }
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    const int nErrno = errno;
+    platform::ReportError(std::string(bHelp ? "説明" : "バージョン") +
+                          "を標準出力に書き込めませんでした: " + platform::SystemErrorText(nErrno));
+    return false;
 }
 
 const char* ProgramName(int argc, char** argv) {
@@ -166,9 +185,7 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
     if (rCmdInfo.m_bShowHelp || rCmdInfo.m_bShowVersion) {
         // AfxWinMain answers these before start-up; an application that
         // parses on its own still gets the answer, and no window.
-        if (rCmdInfo.m_bShowHelp) PrintHelp(ProgramName(g_argc, g_argv));
-        if (rCmdInfo.m_bShowVersion && !rCmdInfo.m_bShowHelp) std::printf("%s\n", VersionText().c_str());
-        std::fflush(stdout);
+        PrintAnswer(rCmdInfo.m_bShowHelp, ProgramName(g_argc, g_argv));
         return FALSE;
     }
     if (rCmdInfo.HasError()) {
@@ -253,6 +270,7 @@ void CWinApp::DeleteDocTemplates() noexcept { m_templates.clear(); }
 namespace platform {
 
 int RunFramework(int argc, char** argv, Toolkit& toolkit) {
+    if (!toolkit.PrepareProcess()) return 1;
     CWinApp* pApp = AfxGetApp();
     if (pApp == nullptr) return 1;
     {
@@ -260,13 +278,8 @@ int RunFramework(int argc, char** argv, Toolkit& toolkit) {
         // without a display.
         CCommandLineInfo cmdInfo;
         cmdInfo.ParseArguments(argc, argv);
-        if (cmdInfo.m_bShowHelp) {
-            PrintHelp(ProgramName(argc, argv));
-            return 0;
-        }
-        if (cmdInfo.m_bShowVersion) {
-            std::printf("%s\n", VersionText().c_str());
-            return 0;
+        if (cmdInfo.m_bShowHelp || cmdInfo.m_bShowVersion) {
+            return PrintAnswer(cmdInfo.m_bShowHelp, ProgramName(argc, argv)) ? 0 : 1;
         }
         // So is every other mistake on the command line.
         if (cmdInfo.HasError()) {
@@ -279,8 +292,7 @@ int RunFramework(int argc, char** argv, Toolkit& toolkit) {
         pApp->m_pszAppName = pApp->m_strAppName.c_str();
     }
     SetProcessArguments(argc, argv);
-    toolkit.CatchExitSignals();
-    if (!toolkit.Start(argc, argv)) return 1;
+    if (!toolkit.BeginRun() || !toolkit.Start(argc, argv)) return 1;
     // A signal to end takes the Exit command's path; one that comes while
     // start-up still runs ends the run as soon as it is done.
     static bool s_bExitSignalled;

@@ -1,6 +1,7 @@
 // The toolkit under the framework, as the framework's start and end need
-// it: which switches of the command line are its own, its start (which
-// installs its backend), the process's signals to end, and its end. The
+// it: which switches of the command line are its own, what the process
+// makes sure of before it starts, its start (which installs its backend),
+// the process's signals to end, and its end. The
 // program installs the one its build links before AfxWinInit or
 // AfxWinMain; display-free tests install a fake one.
 #pragma once
@@ -21,9 +22,14 @@ class Toolkit {
 public:
     // What the switch pszName (without its dashes) is to the toolkit.
     virtual ToolkitSwitch FindSwitch(std::string_view name) const noexcept = 0;
-    // From now on, the process's signals to end wait for WatchExitSignals;
-    // the framework's main routine calls this before Start.
-    virtual void CatchExitSignals() noexcept = 0;
+    // The framework's main routine: its first step, before anything opens
+    // a file or the command line is read; false ends the run (status 1).
+    virtual bool PrepareProcess() noexcept = 0;
+    // The framework's main routine, once the command line is answered and
+    // before Start: what must hold for a start; from then on the process's
+    // signals to end wait for WatchExitSignals. False (the reason told)
+    // ends the run (status 1).
+    virtual bool BeginRun() noexcept = 0;
     // Starts the toolkit with its own switches among argv (and nothing else
     // of them) and installs its backend; false when it cannot start.
     // Idempotent.

@@ -13,7 +13,6 @@
 #include "StartupProbe.h"
 #include "StatusBarWindow.h"
 #include "ToolBarWindow.h"
-#include "ToolkitEnd.h"
 #include "ToolkitStart.h"
 #include "UiFont.h"
 #include "ViewWindow.h"
@@ -227,7 +226,6 @@ void platform::QtToolkit::End() noexcept {
     platform::SetBackend(nullptr);
     g_pBackend.reset();
     g_pTranslator.reset();
-    platform::SettleToolkitReaders();
     g_pQtApp.reset();
 }
 

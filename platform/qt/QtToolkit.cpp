@@ -2,6 +2,7 @@
 
 #include "BuiltToolkit.h"
 #include "ExitSignals.h"
+#include "ProcessResources.h"
 
 #include <utility>
 
@@ -44,7 +45,13 @@ ToolkitSwitch QtToolkit::FindSwitch(std::string_view name) const noexcept {
     return ToolkitSwitch::None;
 }
 
-void QtToolkit::CatchExitSignals() noexcept { platform::CatchExitSignals(); }
+bool QtToolkit::PrepareProcess() noexcept { return OpenStandardDescriptors(); }
+
+bool QtToolkit::BeginRun() noexcept {
+    if (!CheckResourceLimits()) return false;
+    CatchExitSignals();
+    return true;
+}
 
 void QtToolkit::WatchExitSignals(std::function<void()> onSignal) {
     platform::WatchExitSignals([onSignal = std::move(onSignal)](int) { onSignal(); });

@@ -27,7 +27,10 @@ public:
     // The switches the toolkit documents for its applications (the window
     // system's and its widgets').
     ToolkitSwitch FindSwitch(std::string_view name) const noexcept override;
-    void CatchExitSignals() noexcept override;
+    // The standard descriptors (ProcessResources.h).
+    bool PrepareProcess() noexcept override;
+    // The resource limits (ProcessResources.h), then the signals are caught.
+    bool BeginRun() noexcept override;
     bool Start(int argc, char** argv) override;
     void WatchExitSignals(std::function<void()> onSignal) override;
     void End() noexcept override;

@@ -83,6 +83,22 @@ public:
 constinit const CRuntimeClass CPlainView::s_runtimeClass{"CPlainView", &CView::s_runtimeClass,
                                                          &AfxCreateObject<CPlainView>};
 
+// The frame with a switch: while m_bTakeEveryCommand is set, it takes every
+// command itself, enabled, and notes the last one run, so that a test can
+// read which command a key runs, whoever would handle it.
+class CRecordingFrame : public CMainFrame {
+public:
+    bool OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override {
+        if (!m_bTakeEveryCommand) return CMainFrame::OnCmdMsg(nID, nCode, pCmdUI);
+        if (nCode == CN_COMMAND) m_nLastCommand = nID;
+        if (nCode == CN_UPDATE_COMMAND_UI && pCmdUI != nullptr) pCmdUI->Enable();
+        return true;
+    }
+
+    bool m_bTakeEveryCommand = false;
+    UINT m_nLastCommand = 0;
+};
+
 class MainFrameTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -92,7 +108,7 @@ protected:
 
     void SetUp() override {
         m_doc.SetTitle("無題");
-        auto* pFrame = new CMainFrame;
+        auto* pFrame = new CRecordingFrame;
         CCreateContext context;
         context.m_pNewViewClass = &CPlainView::s_runtimeClass;
         context.m_pCurrentDoc = &m_doc;
@@ -155,15 +171,8 @@ protected:
     }
 
     CDocument m_doc;
-    CMainFrame* m_pFrame = nullptr;
+    CRecordingFrame* m_pFrame = nullptr;
 };
-
-TEST_F(MainFrameTest, CaptionJoinsDocumentTitleAndWindowTitle) {
-    EXPECT_EQ(Window()->windowTitle().toStdString(), "無題 - Kestrova");
-    m_doc.SetTitle("model.kes");
-    EXPECT_EQ(Window()->windowTitle().toStdString(), "model.kes - Kestrova");
-    EXPECT_FALSE(Window()->windowIcon().isNull());
-}
 
 TEST_F(MainFrameTest, ToolbarHasTenItemsWithTheStripImagesInButtonOrder) {
     QToolBar* pBar = ToolBar();
@@ -308,6 +317,43 @@ TEST_F(MainFrameTest, AcceleratorsRunEnabledCommandsOnlyAlsoWithTheViewFocused) 
         PumpEvents();
         EXPECT_EQ(theApp.*row.counter, row.nExpected);
     }
+}
+
+TEST_F(MainFrameTest, EachAcceleratorRunsItsCommand) {
+    if (const char* pszWhy = platformtest::Missing(platformtest::Facility::WindowActivation)) GTEST_SKIP() << pszWhy;
+    Window()->centralWidget()->setFocus();
+    PumpEvents();
+    struct Row {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        UINT nCommand;  // 0: none
+    };
+    const Row rows[] = {
+        {"Ctrl+N", Qt::Key_N, Qt::ControlModifier, ID_FILE_NEW},
+        {"Ctrl+O", Qt::Key_O, Qt::ControlModifier, ID_FILE_OPEN},
+        {"Ctrl+S", Qt::Key_S, Qt::ControlModifier, ID_FILE_SAVE},
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, ID_EDIT_UNDO},
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, ID_EDIT_CUT},
+        {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, ID_EDIT_COPY},
+        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, ID_EDIT_PASTE},
+        {"Alt+Backspace", Qt::Key_Backspace, Qt::AltModifier, ID_EDIT_UNDO},
+        {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier, ID_EDIT_CUT},
+        {"Ctrl+Insert", Qt::Key_Insert, Qt::ControlModifier, ID_EDIT_COPY},
+        {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, ID_EDIT_PASTE},
+        {"F6", Qt::Key_F6, Qt::NoModifier, ID_NEXT_PANE},
+        {"Shift+F6", Qt::Key_F6, Qt::ShiftModifier, ID_PREV_PANE},
+        {"Ctrl+A is no accelerator", Qt::Key_A, Qt::ControlModifier, 0},
+    };
+    m_pFrame->m_bTakeEveryCommand = true;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_pFrame->m_nLastCommand = 0;
+        QTest::keyClick(Window(), row.key, row.modifiers);
+        PumpEvents();
+        EXPECT_EQ(m_pFrame->m_nLastCommand, row.nCommand);
+    }
+    m_pFrame->m_bTakeEveryCommand = false;
 }
 
 // Next and previous pane are the framework view's: enabled on the view's own

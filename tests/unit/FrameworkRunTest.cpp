@@ -108,7 +108,8 @@ public:
     platform::ToolkitSwitch FindSwitch(std::string_view) const noexcept override {
         return platform::ToolkitSwitch::None;
     }
-    void CatchExitSignals() noexcept override {}
+    bool PrepareProcess() noexcept override { return true; }
+    bool BeginRun() noexcept override { return true; }
     bool Start(int, char**) override {
         g_log.push_back("toolkit started");
         if (!g_bToolkitStarts) return false;
