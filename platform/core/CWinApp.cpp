@@ -3,7 +3,10 @@
 #include "AfxRes.h"
 #include "CCommandLineInfo.h"
 #include "CDocTemplate.h"
+#include "CDocument.h"
+#include "CFrameWnd.h"
 #include "CRecentFileList.h"
+#include "CView.h"
 #include "CWnd.h"
 #include "CommonDialogs.h"
 #include "Resources.h"
@@ -210,8 +213,20 @@ void CWinApp::OnFileNew() {
 }
 
 void CWinApp::OnFileOpen() {
-    const std::string strPath = platform::PromptFileName(platform::FileDialogKind::Open, {});
+    // The dialog starts beside the current document's file.
+    std::string strCurrentPath;
+    if (const auto* pFrame = dynamic_cast<const CFrameWnd*>(m_pMainWnd)) {
+        if (const CView* pView = pFrame->GetActiveView(); pView != nullptr && pView->GetDocument() != nullptr)
+            strCurrentPath = pView->GetDocument()->GetPathName();
+    }
+    const std::string strPath = platform::PromptFileName(platform::FileDialogKind::Open, {}, strCurrentPath);
     if (!strPath.empty()) OpenDocumentFile(strPath.c_str());
+}
+
+void CWinApp::NoteFileUsed(const std::string& strPathName) {
+    const std::string strPath = CRecentFileList::NormalisePath(strPathName);
+    const std::size_t nSlash = strPath.find_last_of('/');
+    if (nSlash != std::string::npos) m_strLastFolder = nSlash == 0 ? "/" : strPath.substr(0, nSlash);
 }
 
 void CWinApp::OnAppExit() {

@@ -20,13 +20,16 @@
 #include "WindowSystem.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QSurfaceFormat>
 #include <QTranslator>
 #include <cstdio>
@@ -95,7 +98,8 @@ bool QtBackend::CanShowDialogs() const noexcept {
     return CurrentWindowSystem() != WindowSystem::Offscreen;
 }
 
-std::string QtBackend::PromptFileName(FileDialogKind nKind, const std::string& strProposal, HWND hOwner) {
+std::string QtBackend::PromptFileName(FileDialogKind nKind, const std::string& strFolder, const std::string& strName,
+                                      HWND hOwner) {
     const bool bOpen = nKind == FileDialogKind::Open;
     // On the heap and guarded: the owner may close while the dialog runs,
     // and it deletes its children with it.
@@ -103,7 +107,8 @@ std::string QtBackend::PromptFileName(FileDialogKind nKind, const std::string& s
         new QFileDialog(DialogOwner(hOwner), QString::fromUtf8(bOpen ? "開く" : "名前を付けて保存")));
     dialog->setAcceptMode(bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog->setFileMode(bOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (!strProposal.empty()) dialog->selectFile(QFile::decodeName(strProposal.c_str()));
+    dialog->setDirectory(QFile::decodeName(strFolder.c_str()));
+    if (!strName.empty()) dialog->selectFile(QFile::decodeName(strName.c_str()));
     const int nResult = dialog->exec();
     if (dialog.isNull()) return {};
     std::string strPath;
@@ -112,6 +117,12 @@ std::string QtBackend::PromptFileName(FileDialogKind nKind, const std::string& s
     }
     delete dialog.data();
     return strPath;
+}
+
+std::string QtBackend::DocumentsFolder() const {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    return QFile::encodeName(folder).toStdString();
 }
 
 void QtBackend::ShowMessageBox(const std::string& strTitle, const std::string& strText, HWND hOwner) {

@@ -142,6 +142,38 @@ QList<QImage> DecodeIco(std::span<const unsigned char> bytes) {
 
 namespace {
 
+QRgb MirrorLightness(QRgb rgb) {
+    const QColor hsl = QColor::fromRgba(rgb).toHsl();
+    return QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), 255 - hsl.lightness(), qAlpha(rgb)).rgba();
+}
+
+int TowardsFace(int nFace, int nGray) { return (2 * nFace + nGray) / 3; }
+
+}  // namespace
+
+QIcon ToolbarButtonIcon(const QImage& image, const QPalette& palette) {
+    const QColor face = palette.color(QPalette::Active, QPalette::Window);
+    const bool bDarkBar = face.lightness() < palette.color(QPalette::Active, QPalette::WindowText).lightness();
+    QImage shown = image.convertToFormat(QImage::Format_ARGB32);
+    QImage grayed = shown;
+    for (int y = 0; y < shown.height(); ++y) {
+        auto* pShown = reinterpret_cast<QRgb*>(shown.scanLine(y));
+        auto* pGrayed = reinterpret_cast<QRgb*>(grayed.scanLine(y));
+        for (int x = 0; x < shown.width(); ++x) {
+            if (bDarkBar) pShown[x] = MirrorLightness(pShown[x]);
+            const int nGray = qGray(pShown[x]);
+            pGrayed[x] = qRgba(TowardsFace(face.red(), nGray), TowardsFace(face.green(), nGray),
+                               TowardsFace(face.blue(), nGray), qAlpha(pShown[x]));
+        }
+    }
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(shown), QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(grayed), QIcon::Disabled);
+    return icon;
+}
+
+namespace {
+
 ResourceImageCache* g_pCache = nullptr;
 
 QIcon DecodeIconResource(UINT nID) {

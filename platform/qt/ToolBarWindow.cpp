@@ -58,6 +58,7 @@ bool ToolBarWindow::SetButtons(const std::vector<UINT>& ids, UINT nIDBitmap, int
     const QSize image(cx, cy);
     m_bFlyBy = bFlyBy;
     clear();
+    m_images.clear();
     setIconSize(image);
     int nSlot = 0;
     for (UINT nID : ids) {
@@ -68,7 +69,7 @@ bool ToolBarWindow::SetButtons(const std::vector<UINT>& ids, UINT nIDBitmap, int
         const CommandString strings = SplitCommandString(AfxLoadString(nID));
         // The button is its command's action, the menu item's too.
         QAction* pAction = m_frame.CommandAction(nID);
-        pAction->setIcon(QIcon(QPixmap::fromImage(ToolbarImage(strip, nSlot++, image.width(), image.height()))));
+        m_images.emplace_back(pAction, ToolbarImage(strip, nSlot++, image.width(), image.height()));
         const QString tip = bTips ? strings.tip : QString();
         if (!tip.isEmpty()) pAction->setToolTip(tip);
         addAction(pAction);
@@ -83,12 +84,24 @@ bool ToolBarWindow::SetButtons(const std::vector<UINT>& ids, UINT nIDBitmap, int
         pButton->setAccessibleDescription(strings.prompt);
         pButton->installEventFilter(this);
     }
+    UpdateButtonIcons();
     // The toolkit's one button of its own, which shows the buttons a short
     // bar has no room for.
     for (QToolButton* pButton : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
         if (pButton->defaultAction() == nullptr) pButton->setAccessibleName(QStringLiteral("その他のボタン"));
     }
     return true;
+}
+
+void ToolBarWindow::UpdateButtonIcons() {
+    for (const auto& [pAction, image] : m_images) pAction->setIcon(ToolbarButtonIcon(image, palette()));
+}
+
+void ToolBarWindow::changeEvent(QEvent* pEvent) {
+    // A desktop switching between light and dark themes changes it while
+    // the program runs.
+    if (pEvent->type() == QEvent::PaletteChange) UpdateButtonIcons();
+    QToolBar::changeEvent(pEvent);
 }
 
 bool ToolBarWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {

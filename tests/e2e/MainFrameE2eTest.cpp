@@ -165,6 +165,72 @@ TEST_F(MainFrameE2eTest, MenusOpenFromTheBarWithTheMouseAndWithAltKeys) {
     EXPECT_TRUE(m_session.IsRunning());
 }
 
+// The menu bar's own keys, typed while the view has the focus: F10 opens
+// the first menu, as on the desktops this runs on; Alt+letter opens its
+// menu, and Alt alone takes the bar, where Down opens the first menu. Escape
+// closes what they opened.
+TEST_F(MainFrameE2eTest, F10AndAltOpenTheMenusFromTheKeyboard) {
+    const WindowRect v = m_session.Geometry(m_view);
+    // A click gives the view the focus; without a move it turns nothing.
+    m_session.MoveTo(v.CentreX() + 150, v.CentreY() + 150);
+    m_session.Press(e2e::kLeftButton);
+    m_session.Release(e2e::kLeftButton);
+    ASSERT_TRUE(m_session.WaitForFocus(m_frame));
+    // The pop-up that opened (drawn, and taking the keys); empty when none.
+    const auto openedPopup = [&] {
+        WindowRect shown;
+        m_session.WaitUntil([&] {
+            for (const e2e::WindowId popup : m_session.PopupWindows()) {
+                const WindowRect r = m_session.Geometry(popup);
+                if (CountBright(m_session.Capture(r)) > 1000) shown = r;
+            }
+            return shown.width > 0;
+        });
+        if (shown.width > 0 && !m_session.WaitForKeyboardGrab()) return WindowRect{};
+        return shown;
+    };
+    const auto closed = [&] { return m_session.WaitUntil([&] { return m_session.PopupWindows().empty(); }); };
+    m_session.KeyTap(XK_f, {XK_Alt_L});
+    const WindowRect file = openedPopup();
+    ASSERT_GT(file.width, 0) << "Alt+F opened no menu";
+    m_session.KeyTap(XK_Escape);
+    ASSERT_TRUE(closed()) << "Escape left the File menu open";
+    m_session.KeyTap(XK_Escape);
+    struct Row {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Row rows[] = {
+        {"F10", [&] { m_session.KeyTap(XK_F10); }},
+        {"Alt alone, then Down",
+         [&] {
+             m_session.KeyTap(XK_Alt_L);
+             m_session.KeyTap(XK_Down);
+         }},
+        {"F10 again", [&] { m_session.KeyTap(XK_F10); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.open();
+        const WindowRect shown = openedPopup();
+        ASSERT_GT(shown.width, 0) << "no menu opened";
+        EXPECT_EQ(shown.x, file.x) << "not the first menu";
+        EXPECT_EQ(shown.y, file.y);
+        EXPECT_EQ(shown.width, file.width);
+        m_session.KeyTap(XK_Escape);
+        EXPECT_TRUE(closed()) << "Escape left the menu open";
+        // Out of the bar too, so that the next keys reach the window again.
+        m_session.KeyTap(XK_Escape);
+    }
+    // The keys still reach the window and the bar's other menus.
+    m_session.KeyTap(XK_e, {XK_Alt_L});
+    const WindowRect edit = openedPopup();
+    EXPECT_GT(edit.x, file.x) << "Alt+E no longer opens the Edit menu";
+    m_session.KeyTap(XK_Escape);
+    EXPECT_TRUE(closed());
+    EXPECT_TRUE(m_session.IsRunning());
+}
+
 TEST_F(MainFrameE2eTest, CtrlSWithTheViewFocusedAsksForAPathAndWritesAnEmptyFile) {
     const fs::path dir = testsupport::MakeTempDir("kestrova-save");
     ASSERT_FALSE(dir.empty());

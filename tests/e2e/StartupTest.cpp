@@ -446,8 +446,10 @@ TEST(StartupSwitchTest, HelpAndVersionThatCannotBeWrittenFail) {
 }
 
 // Without a window system to show on, start-up ends with one line of our
-// own (why, and what to do) and status 1, not the toolkit's abort; so does
-// a mistake on the command line, found before the toolkit is asked.
+// own (why, and what the user of an installed program can do) and status
+// 1, not the toolkit's abort; so does a mistake on the command line, found
+// before the toolkit is asked. The line says nothing of this source tree's
+// scripts, which an installed program does not have.
 TEST(StartupSwitchTest, WithoutAUsableDisplayStartUpEndsWithOneLineOfItsOwn) {
     const std::string strRuntime = testsupport::MakeTempDir("kestrova-runtime").string();
     ASSERT_FALSE(strRuntime.empty());
@@ -457,18 +459,25 @@ TEST(StartupSwitchTest, WithoutAUsableDisplayStartUpEndsWithOneLineOfItsOwn) {
         std::vector<std::pair<std::string, std::string>> env;
         std::vector<std::string> said;  // in the one line on stderr
     };
+    const std::string strNoneSet = "DISPLAY も WAYLAND_DISPLAY も設定されていません。";
+    const std::string strSetOne =
+        "デスクトップのセッションの中で起動するか、表示先を DISPLAY (X11) か WAYLAND_DISPLAY (Wayland) "
+        "で指定してください。";
+    const std::string strCheckIt =
+        "表示先が動いていて接続を許しているかを確かめるか、デスクトップのセッションの中で起動してください。";
     const Row rows[] = {
-        {"neither DISPLAY nor WAYLAND_DISPLAY", {}, {}, {"DISPLAY も WAYLAND_DISPLAY も", "scripts/run.sh", "Xvfb"}},
-        {"with a file to open", {"/etc/hostname"}, {}, {"DISPLAY も WAYLAND_DISPLAY も", "scripts/run.sh"}},
-        {"an X display that is not there", {}, {{"DISPLAY", ":9999"}}, {"DISPLAY=:9999", "scripts/run.sh"}},
+        {"neither DISPLAY nor WAYLAND_DISPLAY", {}, {}, {strNoneSet, strSetOne}},
+        {"with a file to open", {"/etc/hostname"}, {}, {strNoneSet, strSetOne}},
+        {"a platform that cannot be used", {}, {{"QT_QPA_PLATFORM", "xcb"}}, {"QT_QPA_PLATFORM=xcb", strSetOne}},
+        {"an X display that is not there", {}, {{"DISPLAY", ":9999"}}, {"DISPLAY=:9999", strCheckIt}},
         {"the toolkit's switch naming a display that is not there",
          {"-display", ":9998"},
          {},
-         {"DISPLAY=:9998", "scripts/run.sh"}},
+         {"DISPLAY=:9998", strCheckIt}},
         {"the toolkit's switch without its value", {"-platform"}, {}, {"-platform", "--help"}},
         {"a Wayland display whose compositor is gone", {},
          {{"WAYLAND_DISPLAY", "kestrova-gone-0"}, {"XDG_RUNTIME_DIR", strRuntime}, {"QT_QPA_PLATFORM", "wayland"}},
-         {"WAYLAND_DISPLAY=kestrova-gone-0", "scripts/run.sh"}},
+         {"WAYLAND_DISPLAY=kestrova-gone-0", strCheckIt}},
         {"an unknown switch", {"--bogus"}, {}, {"不明なオプションです: --bogus", "--help"}},
         {"an unknown switch like a file name", {"-dash.kes"}, {}, {"不明なオプションです: -dash.kes", "--help"}},
         {"two files", {"/etc/hostname", "/etc/passwd"}, {}, {"1 つだけ"}},
@@ -481,6 +490,7 @@ TEST(StartupSwitchTest, WithoutAUsableDisplayStartUpEndsWithOneLineOfItsOwn) {
         EXPECT_EQ(exit.nExitCode, 1) << exit.err;
         EXPECT_EQ(std::count(exit.err.begin(), exit.err.end(), '\n'), 1) << exit.err;
         EXPECT_EQ(exit.err.rfind("kestrova: ", 0), 0u) << exit.err;
+        EXPECT_EQ(exit.err.find("scripts/"), std::string::npos) << exit.err;
         for (const std::string& said : row.said) EXPECT_NE(exit.err.find(said), std::string::npos) << exit.err;
         EXPECT_EQ(exit.out, "");
     }

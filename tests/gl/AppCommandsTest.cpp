@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -232,6 +233,40 @@ TEST_F(AppCommandsTest, CancelledFileDialogsChangeNothing) {
         EXPECT_EQ(RecentEntries(), recent);
     }
     EXPECT_EQ(CountEvents(Event::MessageBox), 0);
+}
+
+// The toolkit's file dialogs open where the framework says, here beside
+// the current document's file (with its name proposed for Save As), not
+// in the process's working directory.
+TEST_F(AppCommandsTest, FileDialogsOpenBesideTheCurrentDocument) {
+    const std::string strFile = WriteFile("beside.txt");
+    Open(strFile);
+    ASSERT_EQ(Doc()->GetPathName(), strFile);
+    ASSERT_NE(fs::current_path(), m_files);
+    ::setenv("KESTROVA_NO_DIALOGS", "0", 1);
+    for (UINT nID : {ID_FILE_OPEN, ID_FILE_SAVE_AS}) {
+        SCOPED_TRACE(nID);
+        QString folder;
+        QString selected;
+        // Seen and cancelled once it runs.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                folder = pDialog->directory().absolutePath();
+                selected = pDialog->selectedFiles().join(QLatin1Char('\n'));
+                pDialog->reject();
+            }
+        });
+        watch.start(20);
+        Command(nID);
+        watch.stop();
+        EXPECT_EQ(folder.toStdString(), m_files.string());
+        if (nID == ID_FILE_SAVE_AS) {
+            EXPECT_EQ(selected.toStdString(), strFile);
+        }
+        EXPECT_EQ(Doc()->GetPathName(), strFile);
+    }
+    ::setenv("KESTROVA_NO_DIALOGS", "1", 1);
 }
 
 TEST_F(AppCommandsTest, FailedSaveIsReportedAndLeavesTheDocumentAsItWas) {
