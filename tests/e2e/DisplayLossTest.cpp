@@ -64,7 +64,10 @@ struct Moment {
 struct Outcome {
     bool bLaunched = false;
     bool bReached = false;  // the moment came while the run was still going
-    bool bVoid = false;     // another server took the X display's number at once
+    // Nothing of the application was tried: another server took the X
+    // display's number at once, or the server or compositor never came up
+    // (a starved machine); the run is made again.
+    bool bVoid = false;
     e2e::ExitResult exit;
     long long nExitMs = 0;  // from the kill to the end
     std::string named;      // "DISPLAY=:N" or "WAYLAND_DISPLAY=NAME"
@@ -168,6 +171,7 @@ Outcome RunOnce(Kind kind, const Moment& moment, const std::string& runtimeDir) 
     if (kind == Kind::x11) {
         if (!session.StartServer()) {
             outcome.error = session.Error();
+            outcome.bVoid = true;
             return outcome;
         }
         outcome.named = "DISPLAY=" + session.DisplayName();
@@ -179,6 +183,7 @@ Outcome RunOnce(Kind kind, const Moment& moment, const std::string& runtimeDir) 
     } else {
         if (!weston.Start()) {
             outcome.error = weston.Error();
+            outcome.bVoid = true;
             return outcome;
         }
         for (const auto& variable : weston.ClientEnv()) {
@@ -218,7 +223,7 @@ bool HasJapanese(const std::string& text) {
 
 std::string Summary(const Outcome& o) {
     if (!o.bLaunched) return "not launched";
-    if (o.bVoid) return "void: the number was taken";
+    if (o.bVoid) return "void: " + (o.error.empty() ? std::string("the number was taken") : o.error);
     if (!o.exit.bExited) return "still running 20 s after the kill";
     if (o.exit.nSignal != 0) return "signal " + std::to_string(o.exit.nSignal);
     std::string s = "status " + std::to_string(o.exit.nExitCode);
@@ -281,7 +286,7 @@ TEST_P(DisplayLossTest, ADisplayKilledAtAnyMomentOfStartUpEndsTheRunWithOneLine)
         const Outcome& o = outcomes[i];
         SCOPED_TRACE("start " + std::to_string(i) + ", killed at " + moments[i].name + ", " + o.named);
         ASSERT_TRUE(o.bLaunched) << o.error;
-        ASSERT_FALSE(o.bVoid) << "other servers took the display's number as it went, five times";
+        ASSERT_FALSE(o.bVoid) << "five tries came to nothing: " << (o.error.empty() ? "the number was taken" : o.error);
         EXPECT_TRUE(o.bReached || moments[i].at == At::delay) << "the run ended before the moment came: " << o.exit.err;
         ASSERT_TRUE(o.exit.bExited) << "still running 20 s after its display went: " << o.exit.err;
         EXPECT_EQ(o.exit.nSignal, 0) << o.exit.err;
