@@ -79,6 +79,8 @@ BOOL GetClientRect(HWND hWnd, RECT* lpRect) noexcept {
     return TRUE;
 }
 
+UINT GetDpiForWindow(HWND hWnd) noexcept { return hWnd ? hWnd->Dpi() : 0; }
+
 CWnd* AfxWndFromHandle(HWND hWnd) noexcept { return hWnd ? hWnd->m_pWnd : nullptr; }
 
 namespace platform {
