@@ -19,6 +19,20 @@
 namespace platform {
 
 namespace {
+
+// The toolkit would smooth the strip's image up at a higher device pixel
+// ratio; the copies enlarged pixel for pixel, which it takes at ratios 2 to
+// 4, keep the images crisp there.
+QIcon ToolbarIcon(const QImage& image) {
+    QIcon icon(QPixmap::fromImage(image));
+    for (int k = 2; k <= 4; ++k) {
+        QPixmap enlarged =
+            QPixmap::fromImage(image.scaled(image.size() * k, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        enlarged.setDevicePixelRatio(k);
+        icon.addPixmap(enlarged);
+    }
+    return icon;
+}
 constexpr const char* kCommandProperty = "kestrovaCommand";
 constexpr const char* kNoTipProperty = "kestrovaNoTip";
 }
@@ -72,7 +86,7 @@ bool ToolBarWindow::SetButtons(const std::vector<UINT>& ids, UINT nIDBitmap, int
         const CommandString strings = SplitCommandString(AfxLoadString(nID));
         // The button is its command's action, the menu item's too.
         QAction* pAction = m_frame.CommandAction(nID);
-        pAction->setIcon(QIcon(QPixmap::fromImage(ToolbarImage(strip, nSlot++, image.width(), image.height()))));
+        pAction->setIcon(ToolbarIcon(ToolbarImage(strip, nSlot++, image.width(), image.height())));
         const QString tip = bTips ? strings.tip : QString();
         if (!tip.isEmpty()) pAction->setToolTip(tip);
         addAction(pAction);
