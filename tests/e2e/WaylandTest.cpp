@@ -109,7 +109,9 @@ TEST(WaylandHeadlessTest, ShowsTheCubeFromTheFirstFrameInDevicePixels) {
             [&] {
                 shot = weston.Screenshot();
                 face = OliveBox(shot, view);
-                return std::abs(face.Width() - 100 * nScale) <= 3 && std::abs(face.Height() - 100 * nScale) <= 3;
+                // The olive inside of the face: 100 pixels less its edges, 2
+                // pixels wide, all magnified by the scale.
+                return std::abs(face.Width() - 98 * nScale) <= 3 && std::abs(face.Height() - 98 * nScale) <= 3;
             },
             kPatience);
         ASSERT_TRUE(bShown) << "face " << face.Width() << " x " << face.Height() << "; " << weston.Error();
@@ -241,7 +243,7 @@ TEST_F(WaylandNestedTest, ClicksPickDragsPanAndTheWheelZoomsAtEachScale) {
         ASSERT_TRUE(Start(nScale));
         ParkPointer();
         const Box start = Face();
-        EXPECT_LE(std::abs(start.Width() - 100 * nScale), 3) << "the ratio-1 picture magnified";
+        EXPECT_LE(std::abs(start.Width() - 98 * nScale), 3) << "the ratio-1 picture magnified";
         const int cx = m_view.CentreX();
         const int cy = m_view.CentreY();
 
@@ -266,8 +268,10 @@ TEST_F(WaylandNestedTest, ClicksPickDragsPanAndTheWheelZoomsAtEachScale) {
         Box panned;
         EXPECT_TRUE(m_session.WaitUntil([&] {
             panned = Face();
-            return std::abs(panned.CentreX() - (start.CentreX() + 60)) <= 1 &&
-                   std::abs(panned.CentreY() - (start.CentreY() + 40)) <= 1;
+            // The highlighted triangle is not olive: the box of the olive
+            // rest is off by up to a ratio-1 pixel, magnified.
+            return std::abs(panned.CentreX() - (start.CentreX() + 60)) <= nScale &&
+                   std::abs(panned.CentreY() - (start.CentreY() + 40)) <= nScale;
         }, kPatience)) << "face centre moved by " << panned.CentreX() - start.CentreX() << ", " << panned.CentreY() - start.CentreY();
 
         // A notch away from the user zooms in: the face grows about the view centre.
