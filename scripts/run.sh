@@ -13,9 +13,32 @@ BINARY=$BUILD_DIR/app/kestrova
 
 SCREENSHOT=${KESTROVA_SCREENSHOT:-$BUILD_DIR/kestrova-screenshot.png}
 
+# True unless every display named is local and has no socket to connect
+# to (one on another host is taken to be there).
+display_there() {
+    if [[ -n ${WAYLAND_DISPLAY:-} ]]; then
+        local socket=$WAYLAND_DISPLAY
+        [[ $socket == /* ]] || socket=${XDG_RUNTIME_DIR:-/nonexistent}/$socket
+        [[ -S $socket ]] && return 0
+    fi
+    if [[ -n ${DISPLAY:-} ]]; then
+        [[ $DISPLAY =~ ^(unix)?:([0-9]+)(\.[0-9]+)?$ ]] || return 0
+        [[ -S /tmp/.X11-unix/X${BASH_REMATCH[2]} ]] && return 0
+    fi
+    return 1
+}
+
 if [[ -z ${KESTROVA_ON_PRIVATE_XVFB:-} ]]; then
     "$ROOT/scripts/setup.sh"
     if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
+        # The application says what an installed copy can do; this script
+        # has one more way.
+        if ! display_there; then
+            named=()
+            [[ -n ${DISPLAY:-} ]] && named+=("DISPLAY=$DISPLAY")
+            [[ -n ${WAYLAND_DISPLAY:-} ]] && named+=("WAYLAND_DISPLAY=$WAYLAND_DISPLAY")
+            echo "scripts/run.sh: 表示先 (${named[*]}) が見当たりません。画面のない環境では DISPLAY と WAYLAND_DISPLAY を外して実行すると、Xvfb の上で起動して画面写真を残します。" >&2
+        fi
         exec "$BINARY" "$@"
     fi
     echo "No display (DISPLAY and WAYLAND_DISPLAY unset): running under Xvfb; screenshot goes to $SCREENSHOT"

@@ -10,7 +10,9 @@ void CCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL) {
         } else if (std::strcmp(pszParam, "version") == 0) {
             m_bShowVersion = true;
         } else if (m_strError.empty()) {
-            m_strError = std::string("不明なオプションです: ") + pszParam;
+            // The switch as the user typed it, dashes and all: without them
+            // "-dash.kes" would read as the name of a file.
+            m_strError = std::string("不明なオプションです: ") + (m_pszArgument ? m_pszArgument : pszParam);
         }
         return;
     }
@@ -87,10 +89,12 @@ void CCommandLineInfo::ParseArguments(int argc, const char* const* argv) {
                 continue;
             }
         }
+        m_pszArgument = pszArg;
         if (bSwitches && pszArg[0] == '-' && pszArg[1] != '\0') {
             ParseParam(pszArg + (pszArg[1] == '-' ? 2 : 1), TRUE, bLast);
         } else {
             ParseParam(pszArg, FALSE, bLast);
         }
+        m_pszArgument = nullptr;
     }
 }

@@ -41,4 +41,9 @@ public:
     std::string m_strError;  // the first problem found, in the user's language
     // The toolkit's switches with their values, in order, as given.
     std::vector<std::string> m_toolkitArguments;
+
+private:
+    // The whole argument ParseParam is being fed from ParseArguments, for
+    // its messages; null otherwise.
+    const char* m_pszArgument = nullptr;
 };

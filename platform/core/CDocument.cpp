@@ -44,8 +44,9 @@ void CDocument::SetPathName(const std::string& strPathName, bool bAddToMRU) {
     m_strPathName = CRecentFileList::NormalisePath(strPathName);
     const std::size_t nSlash = m_strPathName.find_last_of('/');
     SetTitle(nSlash == std::string::npos ? m_strPathName : m_strPathName.substr(nSlash + 1));
-    if (bAddToMRU) {
-        if (CWinApp* pApp = AfxGetApp()) pApp->AddToRecentFileList(m_strPathName);
+    if (CWinApp* pApp = AfxGetApp()) {
+        pApp->NoteFileUsed(m_strPathName);
+        if (bAddToMRU) pApp->AddToRecentFileList(m_strPathName);
     }
 }
 
@@ -98,7 +99,7 @@ BOOL CDocument::DoSave(const char* lpszPathName, BOOL bReplace) {
         const std::string strProposal = m_strPathName.empty() ? m_strTitle : m_strPathName;
         // The dialog's loop may close the frame; the document lives on (its
         // template deletes it only once the application's loop has ended).
-        strPath = platform::PromptFileName(platform::FileDialogKind::SaveAs, strProposal);
+        strPath = platform::PromptFileName(platform::FileDialogKind::SaveAs, strProposal, m_strPathName);
         if (strPath.empty()) return FALSE;
     }
     if (!OnSaveDocument(strPath.c_str())) return FALSE;

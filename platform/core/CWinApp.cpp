@@ -3,14 +3,19 @@
 #include "AfxRes.h"
 #include "CCommandLineInfo.h"
 #include "CDocTemplate.h"
+#include "CDocument.h"
+#include "CFrameWnd.h"
 #include "CRecentFileList.h"
+#include "CView.h"
 #include "CWnd.h"
 #include "CommonDialogs.h"
 #include "Resources.h"
+#include "SystemErrorText.h"
 #include "WinUser.h"
 #include "WindowBackend.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -48,6 +53,23 @@ void PrintHelp(const char* pszProgram) {
         "  --version      バージョンを表示して終了します\n"
         "  --             これより後の引数はすべてファイル名として扱います\n",
         VersionText().c_str(), pszProgram);
+}
+
+// The help or version text on standard output; false (with the reason on
+// standard error) when it could not all be written there, a full device or
+// a closed pipe, since the caller then has not got the answer.
+bool PrintAnswer(bool bHelp, const char* pszProgram) {
+    errno = 0;
+    if (bHelp) {
+        PrintHelp(pszProgram);
+    } else {
+        std::printf("%s\n", VersionText().c_str());
+    }
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    const int nErrno = errno;
+    platform::ReportError(std::string(bHelp ? "説明" : "バージョン") +
+                          "を標準出力に書き込めませんでした: " + platform::SystemErrorText(nErrno));
+    return false;
 }
 
 const char* ProgramName(int argc, char** argv) {
@@ -164,9 +186,7 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
     if (rCmdInfo.m_bShowHelp || rCmdInfo.m_bShowVersion) {
         // AfxWinMain answers these before start-up; an application that
         // parses on its own still gets the answer, and no window.
-        if (rCmdInfo.m_bShowHelp) PrintHelp(ProgramName(g_argc, g_argv));
-        if (rCmdInfo.m_bShowVersion && !rCmdInfo.m_bShowHelp) std::printf("%s\n", VersionText().c_str());
-        std::fflush(stdout);
+        PrintAnswer(rCmdInfo.m_bShowHelp, ProgramName(g_argc, g_argv));
         return FALSE;
     }
     if (rCmdInfo.HasError()) {
@@ -191,8 +211,20 @@ void CWinApp::OnFileNew() {
 }
 
 void CWinApp::OnFileOpen() {
-    const std::string strPath = platform::PromptFileName(platform::FileDialogKind::Open, {});
+    // The dialog starts beside the current document's file.
+    std::string strCurrentPath;
+    if (const auto* pFrame = dynamic_cast<const CFrameWnd*>(m_pMainWnd)) {
+        if (const CView* pView = pFrame->GetActiveView(); pView != nullptr && pView->GetDocument() != nullptr)
+            strCurrentPath = pView->GetDocument()->GetPathName();
+    }
+    const std::string strPath = platform::PromptFileName(platform::FileDialogKind::Open, {}, strCurrentPath);
     if (!strPath.empty()) OpenDocumentFile(strPath.c_str());
+}
+
+void CWinApp::NoteFileUsed(const std::string& strPathName) {
+    const std::string strPath = CRecentFileList::NormalisePath(strPathName);
+    const std::size_t nSlash = strPath.find_last_of('/');
+    if (nSlash != std::string::npos) m_strLastFolder = nSlash == 0 ? "/" : strPath.substr(0, nSlash);
 }
 
 void CWinApp::OnAppExit() {
@@ -245,13 +277,8 @@ int RunFramework(int argc, char** argv, const ToolkitStart& toolkit) {
         // without a display.
         CCommandLineInfo cmdInfo;
         cmdInfo.ParseArguments(argc, argv);
-        if (cmdInfo.m_bShowHelp) {
-            PrintHelp(ProgramName(argc, argv));
-            return 0;
-        }
-        if (cmdInfo.m_bShowVersion) {
-            std::printf("%s\n", VersionText().c_str());
-            return 0;
+        if (cmdInfo.m_bShowHelp || cmdInfo.m_bShowVersion) {
+            return PrintAnswer(cmdInfo.m_bShowHelp, ProgramName(argc, argv)) ? 0 : 1;
         }
         // So is every other mistake on the command line.
         if (cmdInfo.HasError()) {

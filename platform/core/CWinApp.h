@@ -87,6 +87,11 @@ public:
     virtual void AddToRecentFileList(const std::string& strPathName);
     // The recent-file list, or null before LoadStdProfileSettings.
     CRecentFileList* GetRecentFileList() const noexcept { return m_pRecentFileList.get(); }
+    // The folder of the file last opened, saved or chosen in a file dialog
+    // in this run ("" before the first); file dialogs start there while
+    // the current document has no file (FileDialogFolder).
+    const std::string& GetLastFolder() const noexcept { return m_strLastFolder; }
+    void NoteFileUsed(const std::string& strPathName);
 
     // The standard parser: fills rCmdInfo from the process's arguments
     // (those the toolkit did not take).
@@ -117,6 +122,7 @@ private:
     std::string m_strAppName;
     std::unique_ptr<platform::ProfileStore> m_pSettings;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
+    std::string m_strLastFolder;
     bool m_bToldRecentFilesUnsaved = false;
     // The run is ending: what goes wrong now is told without a dialog.
     bool m_bEnding = false;

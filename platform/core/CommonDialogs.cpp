@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -36,15 +38,34 @@ bool DialogsSuppressed() noexcept {
     return pBackend == nullptr || !pBackend->CanShowDialogs();
 }
 
-std::string PromptFileName(FileDialogKind nKind, const std::string& strProposal) {
-    LogEvent(testing::Event::FileDialog);
-    if (!QueuedAnswers().empty()) {
-        std::string strAnswer = std::move(QueuedAnswers().front());
-        QueuedAnswers().pop_front();
-        return strAnswer;
+std::string FileDialogFolder(const std::string& strCurrentPath) {
+    const auto isFolder = [](const std::filesystem::path& folder) {
+        std::error_code ec;
+        return !folder.empty() && std::filesystem::is_directory(folder, ec);
+    };
+    if (!strCurrentPath.empty()) {
+        const std::filesystem::path folder = std::filesystem::path(strCurrentPath).parent_path();
+        if (folder.is_absolute() && isFolder(folder)) return folder.string();
     }
-    if (DialogsSuppressed()) return {};
-    return GetBackend()->PromptFileName(nKind, strProposal, DialogOwner());
+    if (const CWinApp* pApp = AfxGetApp(); pApp != nullptr && isFolder(pApp->GetLastFolder()))
+        return pApp->GetLastFolder();
+    const WindowBackend* pBackend = GetBackend();
+    return pBackend != nullptr ? pBackend->DocumentsFolder() : std::string();
+}
+
+std::string PromptFileName(FileDialogKind nKind, const std::string& strProposal, const std::string& strCurrentPath) {
+    LogEvent(testing::Event::FileDialog);
+    std::string strAnswer;
+    if (!QueuedAnswers().empty()) {
+        strAnswer = std::move(QueuedAnswers().front());
+        QueuedAnswers().pop_front();
+    } else if (!DialogsSuppressed()) {
+        const std::string strName = std::filesystem::path(strProposal).filename().string();
+        strAnswer = GetBackend()->PromptFileName(nKind, FileDialogFolder(strCurrentPath), strName, DialogOwner());
+    }
+    // Whatever the dialog's loop closed, the application object stays.
+    if (CWinApp* pApp = AfxGetApp(); pApp != nullptr && !strAnswer.empty()) pApp->NoteFileUsed(strAnswer);
+    return strAnswer;
 }
 
 std::string FileErrorText(FileError nError, const char* lpszPathName, const std::string& strReason) {

@@ -94,8 +94,15 @@ public:
 
     // False where nobody could see or answer a dialog (no real screen).
     virtual bool CanShowDialogs() const noexcept = 0;
-    // A file dialog owned by hOwner; the chosen path, empty when cancelled.
-    virtual std::string PromptFileName(FileDialogKind nKind, const std::string& strProposal, HWND hOwner) = 0;
+    // A file dialog owned by hOwner, showing strFolder, with strName (a
+    // file name, no folder) proposed when not empty; the chosen path, empty
+    // when cancelled.
+    virtual std::string PromptFileName(FileDialogKind nKind, const std::string& strFolder, const std::string& strName,
+                                       HWND hOwner) = 0;
+    // The user's documents folder as the desktop names it where it exists,
+    // else the home folder: where file dialogs start when nothing nearer
+    // to the user's work is known.
+    virtual std::string DocumentsFolder() const = 0;
     // A warning box with an OK button, owned by hOwner.
     virtual void ShowMessageBox(const std::string& strTitle, const std::string& strText, HWND hOwner) = 0;
 

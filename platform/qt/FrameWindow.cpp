@@ -65,6 +65,26 @@ public:
         }
         QProxyStyle::drawControl(element, pOption, pPainter, pWidget);
     }
+
+    // Qt 6.4's Fusion style (seen with 6.4.2) draws a menu item's check
+    // column 0.79 of the item's height wide, at least 21 pixels (at 96 dpi)
+    // and the widest icon, but measures it 12 pixels wide; with a large font
+    // the text is left too little room and elided. The item is measured as
+    // much wider as the column is drawn.
+    QSize sizeFromContents(ContentsType type, const QStyleOption* pOption, const QSize& contents,
+                           const QWidget* pWidget) const override {
+        QSize size = QProxyStyle::sizeFromContents(type, pOption, contents, pWidget);
+        const auto* pItem = qstyleoption_cast<const QStyleOptionMenuItem*>(pOption);
+        if (type != CT_MenuItem || pItem == nullptr || pItem->menuItemType == QStyleOptionMenuItem::Separator ||
+            baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+            return size;
+        const qreal scale = (pWidget ? pWidget->logicalDpiX() : 96) / 96.0;
+        const int nDrawn =
+            std::max({static_cast<int>(size.height() * 0.79), pItem->maxIconWidth, static_cast<int>(21 * scale)});
+        const int nMeasured = std::max(pItem->maxIconWidth, static_cast<int>(12 * scale));
+        size.rwidth() += std::max(0, nDrawn - nMeasured);
+        return size;
+    }
 };
 
 CFrameWnd* FrameOf(CWnd* pWnd) noexcept { return dynamic_cast<CFrameWnd*>(pWnd); }
@@ -203,6 +223,23 @@ void FrameWindow::InstallMenu(const MenuResource& menu) {
         AddItems(AddPopup(nullptr, item), menu.items, i);
         if (item.fItemFlags & MF_END) break;
     }
+    // F10 is the menu bar's key on the desktops this runs on, as on the
+    // system this program comes from; the toolkit leaves it to programs.
+    // Window-wide, as the accelerators, so that it works from the view.
+    if (m_pMenuBarKey == nullptr) {
+        m_pMenuBarKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+        m_pMenuBarKey->setContext(Qt::WindowShortcut);
+        connect(m_pMenuBarKey, &QShortcut::activated, this, [this] { OpenFirstMenu(); });
+    }
+}
+
+void FrameWindow::OpenFirstMenu() {
+    for (QAction* pAction : menuBar()->actions()) {
+        if (pAction->menu() != nullptr && pAction->isVisible() && pAction->isEnabled()) {
+            menuBar()->setActiveAction(pAction);
+            return;
+        }
+    }
 }
 
 void FrameWindow::UpdateRecentFiles(QMenu* pMenu) {
@@ -336,6 +373,8 @@ void FrameWindow::InstallAccelerators(const AccelResource& accelerators) {
         // window the toolkit's widgets do not see into) has the focus.
         auto* pShortcut = new QShortcut(sequence, this);
         pShortcut->setContext(Qt::WindowShortcut);
+        // A table's own F10 comes before the menu bar's, as there.
+        if (sequence == QKeySequence(Qt::Key_F10) && m_pMenuBarKey != nullptr) m_pMenuBarKey->setEnabled(false);
         QAction* pAction = CommandAction(entry.cmd);
         connect(pShortcut, &QShortcut::activated, this, [this, pAction] {
             // The states as the routes say now, not as at the last idle moment.

@@ -11,6 +11,7 @@
 class QAction;
 class QMenu;
 class QProxyStyle;
+class QShortcut;
 
 namespace platform {
 
@@ -39,7 +40,8 @@ public:
     // each of its items is enabled and checked as its command's route says;
     // the File pop-up's recent-file placeholder is replaced by the entries
     // of the application's recent-file list. A highlighted item (enabled or
-    // not) shows its prompt in the frame's message pane.
+    // not) shows its prompt in the frame's message pane. F10 opens the
+    // first pop-up, unless the accelerators give F10 a command.
     void InstallMenu(const MenuResource& menu) override;
     // One window-wide shortcut per entry; a shortcut runs its command only
     // while the command's route enables it.
@@ -81,8 +83,10 @@ private:
     void UpdateCommandActions();
     void UpdateRecentFiles(QMenu* pMenu);
     void ShowPrompt(QAction* pAction);
+    void OpenFirstMenu();
 
     QProxyStyle* m_pMenuStyle = nullptr;
+    QShortcut* m_pMenuBarKey = nullptr;
     std::map<UINT, QAction*> m_commands;
     bool m_bIdleUpdatePending = false;
 };

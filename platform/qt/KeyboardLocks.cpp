@@ -1,18 +1,17 @@
 #include "KeyboardLocks.h"
 
+#include "WindowSystem.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
-#include <qpa/qplatformnativeinterface.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <dlfcn.h>
 #include <new>
-#include <type_traits>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
@@ -112,121 +111,17 @@ void NamedIndicator(Display* pDisplay, Atom atom, bool& bOn) {
     bOn = bState != False;
 }
 
-bool ReadX11Locks(KeyLocks& locks) {
+void ReadX11Locks(KeyLocks& locks) {
     auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     Display* pDisplay = pX11 ? pX11->display() : nullptr;
-    if (pDisplay == nullptr) return false;
+    if (pDisplay == nullptr) return;
     // The indicators by name, as the keyboard map defines them: which
     // modifier a lock sets differs between maps, the indicator's name does not.
     const IndicatorAtoms& atoms = AtomsOf(pDisplay);
     NamedIndicator(pDisplay, atoms.caps, locks.bCaps);
     NamedIndicator(pDisplay, atoms.num, locks.bNum);
     NamedIndicator(pDisplay, atoms.scroll, locks.bScroll);
-    return true;
 }
-
-// The Wayland client and keyboard-map libraries, reached where the toolkit
-// has loaded them already (its Wayland plug-in links both). Linked into the
-// program, they would sit in the dynamic linker's search scope of every
-// start-up, X11 ones too, and lengthen the symbol look-ups of every library
-// loaded.
-struct WaylandLibraries {
-    decltype(&wl_display_create_queue) create_queue;
-    decltype(&wl_event_queue_destroy) destroy_queue;
-    decltype(&wl_display_roundtrip_queue) roundtrip_queue;
-    decltype(&wl_display_dispatch_queue_pending) dispatch_queue_pending;
-    decltype(&wl_proxy_create_wrapper) create_wrapper;
-    decltype(&wl_proxy_wrapper_destroy) wrapper_destroy;
-    decltype(&wl_proxy_set_queue) set_queue;
-    decltype(&wl_proxy_marshal_flags) marshal_flags;
-    decltype(&wl_proxy_add_listener) add_listener;
-    decltype(&wl_proxy_destroy) proxy_destroy;
-    decltype(&wl_proxy_get_version) get_version;
-    const wl_interface* registry_interface;
-    const wl_interface* seat_interface;
-    const wl_interface* keyboard_interface;
-    decltype(&xkb_context_new) context_new;
-    decltype(&xkb_context_unref) context_unref;
-    decltype(&xkb_keymap_new_from_buffer) keymap_new_from_buffer;
-    decltype(&xkb_keymap_unref) keymap_unref;
-    decltype(&xkb_state_new) state_new;
-    decltype(&xkb_state_unref) state_unref;
-    decltype(&xkb_state_update_mask) state_update_mask;
-    decltype(&xkb_state_led_name_is_active) led_name_is_active;
-
-    // False unless both libraries are loaded and have every entry.
-    bool Load() noexcept {
-        void* pWayland = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);
-        void* pXkb = dlopen("libxkbcommon.so.0", RTLD_LAZY | RTLD_NOLOAD);
-        bool bAll = pWayland != nullptr && pXkb != nullptr;
-        auto get = [&bAll](void* pLibrary, const char* pszName, auto& entry) {
-            void* p = pLibrary ? dlsym(pLibrary, pszName) : nullptr;
-            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(p);
-            bAll = bAll && p != nullptr;
-        };
-        get(pWayland, "wl_display_create_queue", create_queue);
-        get(pWayland, "wl_event_queue_destroy", destroy_queue);
-        get(pWayland, "wl_display_roundtrip_queue", roundtrip_queue);
-        get(pWayland, "wl_display_dispatch_queue_pending", dispatch_queue_pending);
-        get(pWayland, "wl_proxy_create_wrapper", create_wrapper);
-        get(pWayland, "wl_proxy_wrapper_destroy", wrapper_destroy);
-        get(pWayland, "wl_proxy_set_queue", set_queue);
-        get(pWayland, "wl_proxy_marshal_flags", marshal_flags);
-        get(pWayland, "wl_proxy_add_listener", add_listener);
-        get(pWayland, "wl_proxy_destroy", proxy_destroy);
-        get(pWayland, "wl_proxy_get_version", get_version);
-        get(pWayland, "wl_registry_interface", registry_interface);
-        get(pWayland, "wl_seat_interface", seat_interface);
-        get(pWayland, "wl_keyboard_interface", keyboard_interface);
-        get(pXkb, "xkb_context_new", context_new);
-        get(pXkb, "xkb_context_unref", context_unref);
-        get(pXkb, "xkb_keymap_new_from_buffer", keymap_new_from_buffer);
-        get(pXkb, "xkb_keymap_unref", keymap_unref);
-        get(pXkb, "xkb_state_new", state_new);
-        get(pXkb, "xkb_state_unref", state_unref);
-        get(pXkb, "xkb_state_update_mask", state_update_mask);
-        get(pXkb, "xkb_state_led_name_is_active", led_name_is_active);
-        // The handles only count references: the libraries stay as loaded.
-        if (pWayland != nullptr) dlclose(pWayland);
-        if (pXkb != nullptr) dlclose(pXkb);
-        return bAll;
-    }
-
-    // The protocol's requests, as its generated header writes them.
-    wl_registry* GetRegistry(wl_display* pDisplay) const {
-        auto* pProxy = reinterpret_cast<wl_proxy*>(pDisplay);
-        return reinterpret_cast<wl_registry*>(
-            marshal_flags(pProxy, WL_DISPLAY_GET_REGISTRY, registry_interface, get_version(pProxy), 0, nullptr));
-    }
-    wl_seat* BindSeat(wl_registry* pRegistry, uint32_t nName, uint32_t nVersion) const {
-        return reinterpret_cast<wl_seat*>(marshal_flags(reinterpret_cast<wl_proxy*>(pRegistry), WL_REGISTRY_BIND,
-                                                        seat_interface, nVersion, 0, nName, seat_interface->name,
-                                                        nVersion, nullptr));
-    }
-    wl_keyboard* GetKeyboard(wl_seat* pSeat) const {
-        auto* pProxy = reinterpret_cast<wl_proxy*>(pSeat);
-        return reinterpret_cast<wl_keyboard*>(
-            marshal_flags(pProxy, WL_SEAT_GET_KEYBOARD, keyboard_interface, get_version(pProxy), 0, nullptr));
-    }
-    // Tells the compositor too, where the keyboard's version lets it.
-    void ReleaseKeyboard(wl_keyboard* pKeyboard) const {
-        auto* pProxy = reinterpret_cast<wl_proxy*>(pKeyboard);
-        if (get_version(pProxy) >= WL_KEYBOARD_RELEASE_SINCE_VERSION) {
-            marshal_flags(pProxy, WL_KEYBOARD_RELEASE, nullptr, get_version(pProxy), WL_MARSHAL_FLAG_DESTROY);
-        } else {
-            proxy_destroy(pProxy);
-        }
-    }
-    template <class TObject, class TListener>
-    void Listen(TObject* pObject, const TListener* pListener, void* pData) const {
-        add_listener(reinterpret_cast<wl_proxy*>(pObject),
-                     reinterpret_cast<void (**)(void)>(const_cast<TListener*>(pListener)), pData);
-    }
-    template <class TObject>
-    void Destroy(TObject* pObject) const {
-        proxy_destroy(reinterpret_cast<wl_proxy*>(pObject));
-    }
-};
 
 // On Wayland the compositor sends the keyboard's modifier state (depressed,
 // latched, locked, group) with every wl_keyboard.modifiers event to the
@@ -254,64 +149,57 @@ public:
     KeyLocks Read() {
         KeyLocks locks;
         // Events read meanwhile (by the toolkit's reader) wait in the queue.
-        m_lib.dispatch_queue_pending(m_pDisplay, m_pQueue);
+        wl_display_dispatch_queue_pending(m_pDisplay, m_pQueue);
         // No lock is on, whatever the map: nothing to look up.
         if (m_nLocked == 0 && m_nLatched == 0) return locks;
         if (m_pState == nullptr && !CompileKeymap()) return locks;
-        m_lib.state_update_mask(m_pState, m_nDepressed, m_nLatched, m_nLocked, 0, 0, m_nGroup);
-        locks.bCaps = m_lib.led_name_is_active(m_pState, XKB_LED_NAME_CAPS) > 0;
-        locks.bNum = m_lib.led_name_is_active(m_pState, XKB_LED_NAME_NUM) > 0;
-        locks.bScroll = m_lib.led_name_is_active(m_pState, XKB_LED_NAME_SCROLL) > 0;
+        xkb_state_update_mask(m_pState, m_nDepressed, m_nLatched, m_nLocked, 0, 0, m_nGroup);
+        locks.bCaps = xkb_state_led_name_is_active(m_pState, XKB_LED_NAME_CAPS) > 0;
+        locks.bNum = xkb_state_led_name_is_active(m_pState, XKB_LED_NAME_NUM) > 0;
+        locks.bScroll = xkb_state_led_name_is_active(m_pState, XKB_LED_NAME_SCROLL) > 0;
         return locks;
     }
 
 private:
-    WaylandKeyboard(const WaylandLibraries& lib, wl_display* pDisplay, wl_event_queue* pQueue)
-        : m_lib(lib), m_pDisplay(pDisplay), m_pQueue(pQueue) {}
+    WaylandKeyboard(wl_display* pDisplay, wl_event_queue* pQueue) : m_pDisplay(pDisplay), m_pQueue(pQueue) {}
 
     ~WaylandKeyboard() {
         QObject::disconnect(m_wakeConnection);
         DropKeymap();
         if (m_nKeymapFd >= 0) close(m_nKeymapFd);
-        if (m_pKeyboard != nullptr) m_lib.ReleaseKeyboard(m_pKeyboard);
-        if (m_pSeat != nullptr) m_lib.Destroy(m_pSeat);
-        if (m_pRegistry != nullptr) m_lib.Destroy(m_pRegistry);
-        if (m_pContext != nullptr) m_lib.context_unref(m_pContext);
-        m_lib.destroy_queue(m_pQueue);
+        if (m_pKeyboard != nullptr) ReleaseKeyboard(m_pKeyboard);
+        if (m_pSeat != nullptr) wl_seat_destroy(m_pSeat);
+        if (m_pRegistry != nullptr) wl_registry_destroy(m_pRegistry);
+        if (m_pContext != nullptr) xkb_context_unref(m_pContext);
+        wl_event_queue_destroy(m_pQueue);
     }
 
     static WaylandKeyboard* Create() {
-        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return nullptr;
-        QPlatformNativeInterface* pNative = QGuiApplication::platformNativeInterface();
-        auto* pDisplay =
-            pNative ? static_cast<wl_display*>(pNative->nativeResourceForIntegration(QByteArrayLiteral("wl_display")))
-                    : nullptr;
-        WaylandLibraries lib{};
-        if (pDisplay == nullptr || !lib.Load()) return nullptr;
-        wl_event_queue* pQueue = lib.create_queue(pDisplay);
+        wl_display* pDisplay = ToolkitWaylandDisplay();
+        if (pDisplay == nullptr) return nullptr;
+        wl_event_queue* pQueue = wl_display_create_queue(pDisplay);
         if (pQueue == nullptr) return nullptr;
-        auto* pKeyboard = new (std::nothrow) WaylandKeyboard(lib, pDisplay, pQueue);
+        auto* pKeyboard = new (std::nothrow) WaylandKeyboard(pDisplay, pQueue);
         if (pKeyboard == nullptr) {
-            lib.destroy_queue(pQueue);
+            wl_event_queue_destroy(pQueue);
             return nullptr;
         }
         // The registry is made through a wrapper so that it (and all made
         // from it) belongs to this queue from the start.
-        auto* pWrapper = static_cast<wl_display*>(lib.create_wrapper(pDisplay));
-        if (pWrapper != nullptr) {
-            lib.set_queue(reinterpret_cast<wl_proxy*>(pWrapper), pQueue);
-            pKeyboard->m_pRegistry = lib.GetRegistry(pWrapper);
-            lib.wrapper_destroy(pWrapper);
+        if (auto* pWrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(pDisplay))) {
+            wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(pWrapper), pQueue);
+            pKeyboard->m_pRegistry = wl_display_get_registry(pWrapper);
+            wl_proxy_wrapper_destroy(pWrapper);
         }
         if (pKeyboard->m_pRegistry == nullptr) {
             delete pKeyboard;
             return nullptr;
         }
-        lib.Listen(pKeyboard->m_pRegistry, &s_registryListener, pKeyboard);
+        wl_registry_add_listener(pKeyboard->m_pRegistry, &s_registryListener, pKeyboard);
         // The globals bind the seat, its capabilities get the keyboard, and
         // the keyboard gets its map: a round trip each, once.
         for (int i = 0; i < 3; ++i) {
-            if (lib.roundtrip_queue(pDisplay, pQueue) < 0) break;
+            if (wl_display_roundtrip_queue(pDisplay, pQueue) < 0) break;
         }
         // The compositor's events wake this thread (through the toolkit's
         // reader); before it sleeps again, whatever came for this keyboard
@@ -326,11 +214,17 @@ private:
     }
 
     void TakeEvents() {
-        m_lib.dispatch_queue_pending(m_pDisplay, m_pQueue);
+        wl_display_dispatch_queue_pending(m_pDisplay, m_pQueue);
         if (m_nLocked == m_nNotifiedLocked && m_nLatched == m_nNotifiedLatched) return;
         m_nNotifiedLocked = m_nLocked;
         m_nNotifiedLatched = m_nLatched;
         TellListeners();
+    }
+
+    // Tells the compositor too, where the keyboard's version lets it.
+    static void ReleaseKeyboard(wl_keyboard* pKeyboard) {
+        if (wl_keyboard_get_version(pKeyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION) wl_keyboard_release(pKeyboard);
+        else wl_keyboard_destroy(pKeyboard);
     }
 
     static void Destroy() {
@@ -341,22 +235,22 @@ private:
 
     bool CompileKeymap() {
         if (m_nKeymapFd < 0 || m_nKeymapSize == 0) return false;
-        if (m_pContext == nullptr) m_pContext = m_lib.context_new(XKB_CONTEXT_NO_FLAGS);
+        if (m_pContext == nullptr) m_pContext = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
         if (m_pContext == nullptr) return false;
         void* pMap = mmap(nullptr, m_nKeymapSize, PROT_READ, MAP_PRIVATE, m_nKeymapFd, 0);
         if (pMap == MAP_FAILED) return false;
         // The map is text, ended by a zero within the size given.
-        m_pKeymap = m_lib.keymap_new_from_buffer(m_pContext, static_cast<const char*>(pMap),
-                                                 strnlen(static_cast<const char*>(pMap), m_nKeymapSize),
-                                                 XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        m_pKeymap = xkb_keymap_new_from_buffer(m_pContext, static_cast<const char*>(pMap),
+                                               strnlen(static_cast<const char*>(pMap), m_nKeymapSize),
+                                               XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
         munmap(pMap, m_nKeymapSize);
-        if (m_pKeymap != nullptr) m_pState = m_lib.state_new(m_pKeymap);
+        if (m_pKeymap != nullptr) m_pState = xkb_state_new(m_pKeymap);
         return m_pState != nullptr;
     }
 
     void DropKeymap() {
-        if (m_pState != nullptr) m_lib.state_unref(m_pState);
-        if (m_pKeymap != nullptr) m_lib.keymap_unref(m_pKeymap);
+        if (m_pState != nullptr) xkb_state_unref(m_pState);
+        if (m_pKeymap != nullptr) xkb_keymap_unref(m_pKeymap);
         m_pState = nullptr;
         m_pKeymap = nullptr;
     }
@@ -364,10 +258,10 @@ private:
     static void OnGlobal(void* pData, wl_registry* pRegistry, uint32_t nName, const char* pszInterface,
                          uint32_t nVersion) {
         auto* pThis = static_cast<WaylandKeyboard*>(pData);
-        const WaylandLibraries& lib = pThis->m_lib;
-        if (pThis->m_pSeat != nullptr || std::strcmp(pszInterface, lib.seat_interface->name) != 0) return;
-        pThis->m_pSeat = lib.BindSeat(pRegistry, nName, nVersion < 4 ? nVersion : 4);
-        if (pThis->m_pSeat != nullptr) lib.Listen(pThis->m_pSeat, &s_seatListener, pThis);
+        if (pThis->m_pSeat != nullptr || std::strcmp(pszInterface, wl_seat_interface.name) != 0) return;
+        pThis->m_pSeat =
+            static_cast<wl_seat*>(wl_registry_bind(pRegistry, nName, &wl_seat_interface, nVersion < 4 ? nVersion : 4));
+        if (pThis->m_pSeat != nullptr) wl_seat_add_listener(pThis->m_pSeat, &s_seatListener, pThis);
     }
     static void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
 
@@ -375,10 +269,10 @@ private:
         auto* pThis = static_cast<WaylandKeyboard*>(pData);
         const bool bKeyboard = (nCapabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
         if (bKeyboard && pThis->m_pKeyboard == nullptr) {
-            pThis->m_pKeyboard = pThis->m_lib.GetKeyboard(pSeat);
-            if (pThis->m_pKeyboard != nullptr) pThis->m_lib.Listen(pThis->m_pKeyboard, &s_keyboardListener, pThis);
+            pThis->m_pKeyboard = wl_seat_get_keyboard(pSeat);
+            if (pThis->m_pKeyboard != nullptr) wl_keyboard_add_listener(pThis->m_pKeyboard, &s_keyboardListener, pThis);
         } else if (!bKeyboard && pThis->m_pKeyboard != nullptr) {
-            pThis->m_lib.ReleaseKeyboard(pThis->m_pKeyboard);
+            ReleaseKeyboard(pThis->m_pKeyboard);
             pThis->m_pKeyboard = nullptr;
             pThis->m_nDepressed = pThis->m_nLatched = pThis->m_nLocked = pThis->m_nGroup = 0;
         }
@@ -420,7 +314,6 @@ private:
     static inline WaylandKeyboard* s_pInstance = nullptr;
     static inline bool s_bTried = false;
 
-    const WaylandLibraries m_lib;
     wl_display* m_pDisplay;
     wl_event_queue* m_pQueue;
     wl_registry* m_pRegistry = nullptr;
@@ -445,9 +338,13 @@ private:
 
 KeyLocks ReadKeyboardLocks() noexcept {
     KeyLocks locks;
-    if (qGuiApp == nullptr) return locks;
-    if (ReadX11Locks(locks)) return locks;
-    if (WaylandKeyboard* pKeyboard = WaylandKeyboard::Instance()) return pKeyboard->Read();
+    switch (CurrentWindowSystem()) {
+    case WindowSystem::X11: ReadX11Locks(locks); break;
+    case WindowSystem::Wayland:
+        if (WaylandKeyboard* pKeyboard = WaylandKeyboard::Instance()) locks = pKeyboard->Read();
+        break;
+    default: break;
+    }
     return locks;
 }
 

@@ -9,24 +9,28 @@
 #include "FrameWindow.h"
 #include "KeyboardLocks.h"
 #include "LegacyGL.h"
+#include "ProcessResources.h"
 #include "SettingsStore.h"
 #include "StartupProbe.h"
 #include "StatusBarWindow.h"
 #include "ToolBarWindow.h"
-#include "ToolkitEnd.h"
 #include "ToolkitStart.h"
 #include "UiFont.h"
 #include "ViewWindow.h"
 #include "WinUser.h"
+#include "WindowSystem.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QSurfaceFormat>
 #include <QTranslator>
 #include <cstdio>
@@ -90,11 +94,11 @@ std::unique_ptr<ProfileStore> QtBackend::OpenProfileStore(const char* lpszKey, c
 
 bool QtBackend::CanShowDialogs() const noexcept {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;
-    const QString platformName = QGuiApplication::platformName();
-    return platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
+    return CurrentWindowSystem() != WindowSystem::Offscreen;
 }
 
-std::string QtBackend::PromptFileName(FileDialogKind nKind, const std::string& strProposal, HWND hOwner) {
+std::string QtBackend::PromptFileName(FileDialogKind nKind, const std::string& strFolder, const std::string& strName,
+                                      HWND hOwner) {
     const bool bOpen = nKind == FileDialogKind::Open;
     // On the heap and guarded: the owner may close while the dialog runs,
     // and it deletes its children with it.
@@ -102,7 +106,8 @@ std::string QtBackend::PromptFileName(FileDialogKind nKind, const std::string& s
         new QFileDialog(DialogOwner(hOwner), QString::fromUtf8(bOpen ? "開く" : "名前を付けて保存")));
     dialog->setAcceptMode(bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog->setFileMode(bOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (!strProposal.empty()) dialog->selectFile(QFile::decodeName(strProposal.c_str()));
+    dialog->setDirectory(QFile::decodeName(strFolder.c_str()));
+    if (!strName.empty()) dialog->selectFile(QFile::decodeName(strName.c_str()));
     const int nResult = dialog->exec();
     if (dialog.isNull()) return {};
     std::string strPath;
@@ -111,6 +116,12 @@ std::string QtBackend::PromptFileName(FileDialogKind nKind, const std::string& s
     }
     delete dialog.data();
     return strPath;
+}
+
+std::string QtBackend::DocumentsFolder() const {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    return QFile::encodeName(folder).toStdString();
 }
 
 void QtBackend::ShowMessageBox(const std::string& strTitle, const std::string& strText, HWND hOwner) {
@@ -152,6 +163,7 @@ void SetUpLanguage(QApplication& app) {
 }
 
 bool StartForMain(int argc, char** argv) {
+    if (!platform::CheckResourceLimits()) return false;
     platform::CatchExitSignals();
     return AfxWinInit(argc, argv);
 }
@@ -189,7 +201,10 @@ bool AfxWinInit(int argc, char** argv) {
     return true;
 }
 
-int AfxWinMain(int argc, char** argv) { return platform::RunFramework(argc, argv, {&StartForMain, &WatchForMain, &AfxWinTerm}); }
+int AfxWinMain(int argc, char** argv) {
+    if (!platform::OpenStandardDescriptors()) return 1;
+    return platform::RunFramework(argc, argv, {&StartForMain, &WatchForMain, &AfxWinTerm});
+}
 
 void AfxWinTerm() {
     // The toolkit goes while the process is still whole, not among the
@@ -199,7 +214,6 @@ void AfxWinTerm() {
     platform::SetBackend(nullptr);
     g_pBackend.reset();
     g_pTranslator.reset();
-    platform::SettleToolkitReaders();
     g_pQtApp.reset();
 }
 

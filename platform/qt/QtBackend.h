@@ -26,7 +26,11 @@ public:
     // Not without a widget application, nor on the platforms that have no
     // real screen ("offscreen", "minimal").
     bool CanShowDialogs() const noexcept override;
-    std::string PromptFileName(FileDialogKind nKind, const std::string& strProposal, HWND hOwner) override;
+    std::string PromptFileName(FileDialogKind nKind, const std::string& strFolder, const std::string& strName,
+                               HWND hOwner) override;
+    // XDG_DOCUMENTS_DIR of the user's folder names (xdg-user-dirs), else
+    // ~/Documents, where the folder exists.
+    std::string DocumentsFolder() const override;
     void ShowMessageBox(const std::string& strTitle, const std::string& strText, HWND hOwner) override;
 
     // KeyboardLocks.h says how and when.

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <cstdint>
 #include <map>
+#include <utility>
 
 namespace platform {
 
@@ -138,6 +139,47 @@ QList<QImage> DecodeIco(std::span<const unsigned char> bytes) {
         images.append(image);
     }
     return images;
+}
+
+namespace {
+
+QRgb MirrorLightness(QRgb rgb) {
+    const QColor hsl = QColor::fromRgba(rgb).toHsl();
+    return QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), 255 - hsl.lightness(), qAlpha(rgb)).rgba();
+}
+
+int TowardsFace(int nFace, int nGray) { return (2 * nFace + nGray) / 3; }
+
+}  // namespace
+
+QIcon ToolbarButtonIcon(const QImage& image, const QPalette& palette) {
+    const QColor face = palette.color(QPalette::Active, QPalette::Window);
+    const bool bDarkBar = face.lightness() < palette.color(QPalette::Active, QPalette::WindowText).lightness();
+    QImage shown = image.convertToFormat(QImage::Format_ARGB32);
+    QImage grayed = shown;
+    for (int y = 0; y < shown.height(); ++y) {
+        auto* pShown = reinterpret_cast<QRgb*>(shown.scanLine(y));
+        auto* pGrayed = reinterpret_cast<QRgb*>(grayed.scanLine(y));
+        for (int x = 0; x < shown.width(); ++x) {
+            if (bDarkBar) pShown[x] = MirrorLightness(pShown[x]);
+            const int nGray = qGray(pShown[x]);
+            pGrayed[x] = qRgba(TowardsFace(face.red(), nGray), TowardsFace(face.green(), nGray),
+                               TowardsFace(face.blue(), nGray), qAlpha(pShown[x]));
+        }
+    }
+    // The toolkit would smooth a 1x picture up at a higher device pixel
+    // ratio; the copies enlarged pixel for pixel, which it takes at ratios
+    // 2 to 4, keep the pictures crisp there.
+    QIcon icon;
+    for (int k = 1; k <= 4; ++k) {
+        for (const auto& [picture, mode] : {std::pair{&shown, QIcon::Normal}, std::pair{&grayed, QIcon::Disabled}}) {
+            QPixmap pixmap = QPixmap::fromImage(
+                picture->scaled(picture->size() * k, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+            pixmap.setDevicePixelRatio(k);
+            icon.addPixmap(pixmap, mode);
+        }
+    }
+    return icon;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPalette>
 #include <map>
 #include <span>
 
@@ -38,6 +39,18 @@ QImage LoadBitmapResource(UINT nID);
 // Icon nID with every image of every entry under that number (the toolkit
 // picks a size when it draws); a null icon when missing or unreadable.
 QIcon LoadIconResource(UINT nID);
+
+// A toolbar button's pictures, made from image (transparent where the
+// button face shows) for a bar of palette's Window colour. As it is enabled
+// (QIcon::Normal): on a light bar the image itself; on a dark bar (darker
+// than the palette's WindowText) the image with each pixel's lightness
+// mirrored and its hue and saturation kept, so that the black ink such
+// pictures are drawn in turns light, a white page dark and dark blue light
+// blue, while mid tones stay as they are. Disabled (QIcon::Disabled): that
+// picture in grey, two thirds of the way towards the bar's colour, so that
+// it stays legible and always shows less contrast than the enabled one,
+// light bar or dark.
+QIcon ToolbarButtonIcon(const QImage& image, const QPalette& palette);
 
 // The decoders behind the loaders. A BMP file: file header, info header,
 // palette, bottom-up rows of 1, 4, 8, 24 or 32 bits per pixel, uncompressed.

@@ -22,6 +22,12 @@
 // is run once per context, after its first frame is on screen, when the
 // event loop is idle, so it delays neither that frame nor any input.
 //
+// What it buys is measured by bench/pick_compare.sh, its figure "first right
+// click after start-up": under the ordinary scheduler 5.6 to 7.1 ms with the
+// pass against 95.2 to 95.9 ms without it (bench/README.md). The first pick's
+// work is what SelectionWarmUpTest checks: after the pass it calls no
+// operator new, where without it the driver's build makes some 16,000 calls.
+//
 // The pass leaves everything as it found it: it changes no matrix, no
 // matrix mode, no attribute and no current value, writes no pixel, and
 // returns to render mode, where the name stack is empty as before. Only the

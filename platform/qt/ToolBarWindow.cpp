@@ -19,20 +19,6 @@
 namespace platform {
 
 namespace {
-
-// The toolkit would smooth the strip's image up at a higher device pixel
-// ratio; the copies enlarged pixel for pixel, which it takes at ratios 2 to
-// 4, keep the images crisp there.
-QIcon ToolbarIcon(const QImage& image) {
-    QIcon icon(QPixmap::fromImage(image));
-    for (int k = 2; k <= 4; ++k) {
-        QPixmap enlarged =
-            QPixmap::fromImage(image.scaled(image.size() * k, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-        enlarged.setDevicePixelRatio(k);
-        icon.addPixmap(enlarged);
-    }
-    return icon;
-}
 constexpr const char* kCommandProperty = "kestrovaCommand";
 constexpr const char* kNoTipProperty = "kestrovaNoTip";
 }
@@ -76,6 +62,7 @@ bool ToolBarWindow::SetButtons(const std::vector<UINT>& ids, UINT nIDBitmap, int
     const QSize image(cx, cy);
     m_bFlyBy = bFlyBy;
     clear();
+    m_images.clear();
     setIconSize(image);
     int nSlot = 0;
     for (UINT nID : ids) {
@@ -86,7 +73,7 @@ bool ToolBarWindow::SetButtons(const std::vector<UINT>& ids, UINT nIDBitmap, int
         const CommandString strings = SplitCommandString(AfxLoadString(nID));
         // The button is its command's action, the menu item's too.
         QAction* pAction = m_frame.CommandAction(nID);
-        pAction->setIcon(ToolbarIcon(ToolbarImage(strip, nSlot++, image.width(), image.height())));
+        m_images.emplace_back(pAction, ToolbarImage(strip, nSlot++, image.width(), image.height()));
         const QString tip = bTips ? strings.tip : QString();
         if (!tip.isEmpty()) pAction->setToolTip(tip);
         addAction(pAction);
@@ -101,12 +88,24 @@ bool ToolBarWindow::SetButtons(const std::vector<UINT>& ids, UINT nIDBitmap, int
         pButton->setAccessibleDescription(strings.prompt);
         pButton->installEventFilter(this);
     }
+    UpdateButtonIcons();
     // The toolkit's one button of its own, which shows the buttons a short
     // bar has no room for.
     for (QToolButton* pButton : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
         if (pButton->defaultAction() == nullptr) pButton->setAccessibleName(QStringLiteral("その他のボタン"));
     }
     return true;
+}
+
+void ToolBarWindow::UpdateButtonIcons() {
+    for (const auto& [pAction, image] : m_images) pAction->setIcon(ToolbarButtonIcon(image, palette()));
+}
+
+void ToolBarWindow::changeEvent(QEvent* pEvent) {
+    // A desktop switching between light and dark themes changes it while
+    // the program runs.
+    if (pEvent->type() == QEvent::PaletteChange) UpdateButtonIcons();
+    QToolBar::changeEvent(pEvent);
 }
 
 bool ToolBarWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {

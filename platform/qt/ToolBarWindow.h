@@ -3,7 +3,10 @@
 
 #include "QtWindow.h"
 
+#include <QImage>
 #include <QToolBar>
+#include <utility>
+#include <vector>
 
 class CFrameWnd;
 
@@ -20,7 +23,8 @@ public:
     ToolBarWindow(CWnd* pWnd, FrameWindow& frame, UINT nID, DWORD dwCtrlStyle, DWORD dwStyle);
 
     // Each button takes the next image of the bitmap, with the face colour
-    // made transparent, and its tool tip (after the line feed of its
+    // made transparent and drawn for the bar's palette (ToolbarButtonIcon,
+    // again whenever the palette changes), and its tool tip (after the line feed of its
     // string); screen readers get ButtonAccessibleName's name and the
     // prompt.
     bool SetButtons(const std::vector<UINT>& ids, UINT nIDBitmap, int cx, int cy, bool bTips, bool bFlyBy) override;
@@ -30,12 +34,16 @@ public:
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    void changeEvent(QEvent* pEvent) override;
 
 private:
     CFrameWnd* Frame() const noexcept;
+    void UpdateButtonIcons();
 
     FrameWindow& m_frame;
     bool m_bFlyBy = false;
+    // Each button's action with its image from the bitmap.
+    std::vector<std::pair<QAction*, QImage>> m_images;
 };
 
 }  // namespace platform

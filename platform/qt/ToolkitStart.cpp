@@ -1,5 +1,7 @@
 #include "ToolkitStart.h"
 
+#include "DisplayLoss.h"
+
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -36,33 +38,45 @@ std::string SwitchValue(const char* pszName) {
     return {};
 }
 
+std::string XDisplayNamed() {
+    const std::string strDisplay = SwitchValue("display");
+    return strDisplay.empty() ? Variable("DISPLAY") : strDisplay;
+}
+
 // One line: why no window can be shown, and what to do about it.
 std::string NoWindowSystemText() {
     std::string strPlatform = SwitchValue("platform");
     if (strPlatform.empty()) strPlatform = Variable("QT_QPA_PLATFORM");
-    std::string strDisplay = SwitchValue("display");
-    if (strDisplay.empty()) strDisplay = Variable("DISPLAY");
+    const std::string strDisplay = XDisplayNamed();
     const std::string strWayland = Variable("WAYLAND_DISPLAY");
     std::string strNamed;
     if (!strDisplay.empty()) strNamed = "DISPLAY=" + strDisplay;
     if (!strWayland.empty()) strNamed += (strNamed.empty() ? "" : ", ") + ("WAYLAND_DISPLAY=" + strWayland);
     const std::string strPlatformSaid = "表示方式 QT_QPA_PLATFORM=" + strPlatform;
+    // What to do is said for the program as installed, started from a
+    // terminal or a desktop entry.
     std::string strReason;
+    std::string strRemedy;
     if (strNamed.empty()) {
         strReason = strPlatform.empty() ? "DISPLAY も WAYLAND_DISPLAY も設定されていません。"
                                         : strPlatformSaid + " を使えませんでした (DISPLAY も WAYLAND_DISPLAY も設定されていません)。";
+        strRemedy =
+            "デスクトップのセッションの中で起動するか、表示先を DISPLAY (X11) か WAYLAND_DISPLAY (Wayland) "
+            "で指定してください。";
     } else {
         strReason = (strPlatform.empty() ? std::string() : strPlatformSaid + " で") + "表示先 (" + strNamed +
                     ") に接続できませんでした。";
+        strRemedy =
+            "表示先が動いていて接続を許しているかを確かめるか、デスクトップのセッションの中で起動してください。";
     }
-    return "画面を表示できないため起動できません: " + strReason +
-           "画面のあるデスクトップで起動するか、画面のない環境では scripts/run.sh で Xvfb の上で実行してください。";
+    return "画面を表示できないため起動できません: " + strReason + strRemedy;
 }
 
 // While the toolkit starts, its messages are held back. Its fatal one is
 // the one it gives when no window system can be used: our line replaces
 // it, the warnings that led up to it, and the abort after it.
 void OnStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    EndIfConnectionBroke(text);
     if (type != QtFatalMsg) {
         g_held.push_back({type, context.category ? context.category : "", text});
         return;
@@ -90,9 +104,11 @@ std::unique_ptr<QApplication> StartToolkit(const char* pszProgram, const std::ve
     s_argc = static_cast<int>(s_arguments.size());
     g_toolkitArguments = toolkitArguments;
 
+    CatchDisplayLoss(XDisplayNamed(), Variable("WAYLAND_DISPLAY"));
     g_previousHandler = qInstallMessageHandler(&OnStartMessage);
     auto pApp = std::make_unique<QApplication>(s_argc, s_argv.data());
     qInstallMessageHandler(g_previousHandler);
+    WatchDisplayConnection();
     // Started: what it said meanwhile goes out as it would have.
     for (const HeldMessage& message : g_held) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());

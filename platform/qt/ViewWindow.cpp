@@ -3,9 +3,9 @@
 #include "Accessibility.h"
 #include "CWnd.h"
 #include "WinUser.h"
+#include "WindowSystem.h"
 
 #include <QExposeEvent>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -38,10 +38,7 @@ UINT KeyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) noexcep
 // The toolkit's Wayland platforms make a native child window a subsurface
 // and never send it an expose event of its own (only top-level windows are
 // configured by the compositor), though it shows whenever its parent does.
-bool ChildWindowsGetNoExpose() noexcept {
-    static const bool s_bWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    return s_bWayland;
-}
+bool ChildWindowsGetNoExpose() noexcept { return CurrentWindowSystem() == WindowSystem::Wayland; }
 
 const QWindow* TopLevelOf(const QWindow* pWindow) noexcept {
     while (pWindow->parent() != nullptr) pWindow = pWindow->parent();
@@ -143,6 +140,14 @@ bool ViewWindow::event(QEvent* pEvent) {
     // Qt's own update requests would come about 5 ms late; paints come only
     // from RequestPaint and expose events here.
     if (pEvent->type() == QEvent::UpdateRequest) return true;
+    // Nothing can be dropped here. Qt 6.4 hands a window the moves of a drag
+    // from another application already accepted, and QWindow leaves them so:
+    // the source would be told a move was done, and a file manager then
+    // deletes the file. The widgets around refuse through their acceptDrops.
+    if (pEvent->type() == QEvent::DragEnter || pEvent->type() == QEvent::DragMove || pEvent->type() == QEvent::Drop) {
+        pEvent->ignore();
+        return true;
+    }
     if (pEvent->type() == QEvent::Show) WatchTopLevel();
     // A window moved to an output of another scale keeps its logical size,
     // so no resize event may come; its device pixels changed all the same.

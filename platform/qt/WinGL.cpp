@@ -4,24 +4,17 @@
 #include "SelectionWarmUp.h"
 #include "StartupProbe.h"
 #include "ViewWindow.h"
+#include "WindowSystem.h"
 
 #include <EGL/egl.h>
-#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <memory>
-#include <type_traits>
 
 struct HGLRC__ {
     std::unique_ptr<QOpenGLContext> pContext;
-    // Set where frames are presented with EGL directly (SwapBuffers); looked
-    // up through the context, so that no X11 start-up loads EGL for them.
-    struct {
-        decltype(&eglGetCurrentDisplay) getCurrentDisplay = nullptr;
-        decltype(&eglGetCurrentSurface) getCurrentSurface = nullptr;
-        decltype(&eglSwapInterval) swapInterval = nullptr;
-        decltype(&eglSwapBuffers) swapBuffers = nullptr;
-    } egl;
+    // Set where frames are presented with EGL directly (SwapBuffers).
+    bool bSwapWithEGL = false;
 };
 
 namespace {
@@ -87,7 +80,7 @@ BOOL SwapBuffers(HDC hDC) noexcept {
         return FALSE;
     platform::LogEvent(platform::testing::Event::SwapBuffers);
     if (g_pPresentObserver != nullptr) g_pPresentObserver(hDC);
-    if (g_pCurrent != nullptr && g_pCurrent->pContext.get() == pContext && g_pCurrent->egl.swapBuffers != nullptr &&
+    if (g_pCurrent != nullptr && g_pCurrent->pContext.get() == pContext && g_pCurrent->bSwapWithEGL &&
         pDC->m_pSurface->frameMargins().isNull()) {
         // On Wayland the toolkit's swap first waits for the compositor's
         // frame callback of the previous frame (up to 100 ms, and for a
@@ -96,10 +89,9 @@ BOOL SwapBuffers(HDC hDC) noexcept {
         // throttle: the buffer goes to the compositor at once. An undecorated
         // window's default framebuffer is the EGL surface itself, so this is
         // the whole of the toolkit's swap.
-        const auto& egl = g_pCurrent->egl;
-        const EGLDisplay display = egl.getCurrentDisplay();
-        egl.swapInterval(display, 0);
-        egl.swapBuffers(display, egl.getCurrentSurface(EGL_DRAW));
+        const EGLDisplay display = eglGetCurrentDisplay();
+        eglSwapInterval(display, 0);
+        eglSwapBuffers(display, eglGetCurrentSurface(EGL_DRAW));
     } else {
         pContext->swapBuffers(pDC->m_pSurface);
     }
@@ -121,19 +113,8 @@ HGLRC wglCreateContext(HDC hDC) noexcept {
     if (!pRC->pContext) return nullptr;
     pRC->pContext->setFormat(format);
     if (!pRC->pContext->create() || pRC->pContext->isOpenGLES()) return nullptr;
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
-        pRC->pContext->nativeInterface<QNativeInterface::QEGLContext>() != nullptr) {
-        auto& egl = pRC->egl;
-        auto resolve = [&pRC](const char* pszName, auto& entry) {
-            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(pRC->pContext->getProcAddress(pszName));
-        };
-        resolve("eglGetCurrentDisplay", egl.getCurrentDisplay);
-        resolve("eglGetCurrentSurface", egl.getCurrentSurface);
-        resolve("eglSwapInterval", egl.swapInterval);
-        resolve("eglSwapBuffers", egl.swapBuffers);
-        // All or none: without one of them the toolkit's own swap is used.
-        if (!egl.getCurrentDisplay || !egl.getCurrentSurface || !egl.swapInterval) egl.swapBuffers = nullptr;
-    }
+    pRC->bSwapWithEGL = platform::CurrentWindowSystem() == platform::WindowSystem::Wayland &&
+                        pRC->pContext->nativeInterface<QNativeInterface::QEGLContext>() != nullptr;
     platform::LogEvent(platform::testing::Event::CreateContext);
     return pRC.release();
 }

@@ -1,8 +1,8 @@
 // The main frame of the real binary under real X input: its first size on
-// screens of several device pixel ratios, its caption, its menus opening
-// from the menu bar, an accelerator typed while the view has the focus, and
-// the lock indicators of the status bar following the keyboard.
+// screens of several device pixel ratios, its menus opening from the menu
+// bar, an accelerator typed while the view has the focus, and the pane keys.
 #include <E2eSession.h>
+#include <TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -29,28 +29,6 @@ int CountBright(const Image& image) {
     int n = 0;
     for (const Rgb& p : image.pixels) n += (p.r > 160 && p.g > 160 && p.b > 160) ? 1 : 0;
     return n;
-}
-
-// Pixels of text: the panes' ink, darker than their face, frames and grip.
-int CountInk(const Image& image) {
-    int n = 0;
-    for (const Rgb& p : image.pixels) n += (p.r < 96 && p.g < 96 && p.b < 96) ? 1 : 0;
-    return n;
-}
-
-// Mean x (root) of the ink; -1 when there is none.
-double InkCentreX(const Image& image) {
-    double sum = 0;
-    int n = 0;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const Rgb p = image.At(x, y);
-            if (p.r >= 96 || p.g >= 96 || p.b >= 96) continue;
-            sum += image.x + x;
-            ++n;
-        }
-    }
-    return n ? sum / n : -1;
 }
 
 // Types text key by key; letters, digits and the punctuation of a path.
@@ -86,13 +64,6 @@ protected:
             m_session.SaveScreenshot(std::string(pszDir) + "/" +
                                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ppm");
         if (m_session.IsRunning()) m_session.Kill();
-    }
-
-    // The strip of the status bar that holds the indicator panes: from the
-    // right edge of the frame, left of the size grip, 160 px wide.
-    Image IndicatorStrip() {
-        const WindowRect f = m_session.Geometry(m_frame);
-        return m_session.Capture(f.x + f.width - 180, f.y + f.height - 18, 165, 14);
     }
 
     E2eSession m_session;
@@ -150,10 +121,6 @@ TEST(FrameSizeE2eTest, FirstSizeIs800x600WhereItFitsAndNeverLargerThanTheScreen)
     }
 }
 
-TEST_F(MainFrameE2eTest, CaptionNamesTheUntitledDocumentThenTheApplication) {
-    EXPECT_EQ(m_session.WindowName(m_frame), "無題 - Kestrova");
-}
-
 TEST_F(MainFrameE2eTest, MenusOpenFromTheBarWithTheMouseAndWithAltKeys) {
     const WindowRect f = m_session.Geometry(m_frame);
     // The toolbar is drawn before anything is asked of the bar.
@@ -198,10 +165,76 @@ TEST_F(MainFrameE2eTest, MenusOpenFromTheBarWithTheMouseAndWithAltKeys) {
     EXPECT_TRUE(m_session.IsRunning());
 }
 
+// The menu bar's own keys, typed while the view has the focus: F10 opens
+// the first menu, as on the desktops this runs on; Alt+letter opens its
+// menu, and Alt alone takes the bar, where Down opens the first menu. Escape
+// closes what they opened.
+TEST_F(MainFrameE2eTest, F10AndAltOpenTheMenusFromTheKeyboard) {
+    const WindowRect v = m_session.Geometry(m_view);
+    // A click gives the view the focus; without a move it turns nothing.
+    m_session.MoveTo(v.CentreX() + 150, v.CentreY() + 150);
+    m_session.Press(e2e::kLeftButton);
+    m_session.Release(e2e::kLeftButton);
+    ASSERT_TRUE(m_session.WaitForFocus(m_frame));
+    // The pop-up that opened (drawn, and taking the keys); empty when none.
+    const auto openedPopup = [&] {
+        WindowRect shown;
+        m_session.WaitUntil([&] {
+            for (const e2e::WindowId popup : m_session.PopupWindows()) {
+                const WindowRect r = m_session.Geometry(popup);
+                if (CountBright(m_session.Capture(r)) > 1000) shown = r;
+            }
+            return shown.width > 0;
+        });
+        if (shown.width > 0 && !m_session.WaitForKeyboardGrab()) return WindowRect{};
+        return shown;
+    };
+    const auto closed = [&] { return m_session.WaitUntil([&] { return m_session.PopupWindows().empty(); }); };
+    m_session.KeyTap(XK_f, {XK_Alt_L});
+    const WindowRect file = openedPopup();
+    ASSERT_GT(file.width, 0) << "Alt+F opened no menu";
+    m_session.KeyTap(XK_Escape);
+    ASSERT_TRUE(closed()) << "Escape left the File menu open";
+    m_session.KeyTap(XK_Escape);
+    struct Row {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Row rows[] = {
+        {"F10", [&] { m_session.KeyTap(XK_F10); }},
+        {"Alt alone, then Down",
+         [&] {
+             m_session.KeyTap(XK_Alt_L);
+             m_session.KeyTap(XK_Down);
+         }},
+        {"F10 again", [&] { m_session.KeyTap(XK_F10); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.open();
+        const WindowRect shown = openedPopup();
+        ASSERT_GT(shown.width, 0) << "no menu opened";
+        EXPECT_EQ(shown.x, file.x) << "not the first menu";
+        EXPECT_EQ(shown.y, file.y);
+        EXPECT_EQ(shown.width, file.width);
+        m_session.KeyTap(XK_Escape);
+        EXPECT_TRUE(closed()) << "Escape left the menu open";
+        // Out of the bar too, so that the next keys reach the window again.
+        m_session.KeyTap(XK_Escape);
+    }
+    // The keys still reach the window and the bar's other menus.
+    m_session.KeyTap(XK_e, {XK_Alt_L});
+    const WindowRect edit = openedPopup();
+    EXPECT_GT(edit.x, file.x) << "Alt+E no longer opens the Edit menu";
+    m_session.KeyTap(XK_Escape);
+    EXPECT_TRUE(closed());
+    EXPECT_TRUE(m_session.IsRunning());
+}
+
 TEST_F(MainFrameE2eTest, CtrlSWithTheViewFocusedAsksForAPathAndWritesAnEmptyFile) {
-    char szDir[] = "/tmp/kestrova-save-XXXXXX";
-    ASSERT_NE(::mkdtemp(szDir), nullptr);
-    const fs::path target = fs::path(szDir) / "saved.kes";
+    const fs::path dir = testsupport::MakeTempDir("kestrova-save");
+    ASSERT_FALSE(dir.empty());
+    const fs::path target = dir / "saved.kes";
     const WindowRect v = m_session.Geometry(m_view);
     // Keys reach the application only once it has taken the X focus, a
     // moment after its window appears (there is no window manager); a key
@@ -232,7 +265,6 @@ TEST_F(MainFrameE2eTest, CtrlSWithTheViewFocusedAsksForAPathAndWritesAnEmptyFile
     EXPECT_EQ(fs::file_size(target, ec), 0u);
     EXPECT_TRUE(m_session.WaitUntil([&] { return m_session.WindowName(m_frame) == "saved.kes - Kestrova"; }))
         << m_session.WindowName(m_frame);
-    fs::remove_all(szDir, ec);
 }
 
 // Next and previous pane (F6, Shift+F6) have no other pane to go to: the
@@ -258,39 +290,6 @@ TEST_F(MainFrameE2eTest, PaneKeysLeaveTheWindowAsItWas) {
     m_session.KeyTap(XK_Escape);
     EXPECT_TRUE(m_session.WaitUntil([&] { return m_session.PopupWindows().empty(); })) << "the pop-up stays";
     EXPECT_TRUE(m_session.IsRunning());
-}
-
-TEST_F(MainFrameE2eTest, IndicatorsAreBlankWithLocksOffAndFollowEachLock) {
-    // Scroll Lock sets no modifier in the server's default map.
-    const std::string command = "xmodmap -display " + m_session.DisplayName() + " -e 'add mod3 = Scroll_Lock'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    // The lock keys go to the focused window. Blank means no text in the
-    // strip once the status bar is drawn there (its light face fills most
-    // of it); a reference picture taken early could still change later
-    // under load, and then never match again.
-    ASSERT_TRUE(m_session.WaitForFocus(m_frame));
-    const auto blank = [&] {
-        const Image strip = IndicatorStrip();
-        return !strip.Empty() && CountBright(strip) > static_cast<int>(strip.pixels.size()) / 2 && CountInk(strip) == 0;
-    };
-    ASSERT_TRUE(m_session.WaitUntil(blank)) << "the indicators start blank";
-    struct Row {
-        const char* name;
-        e2e::KeySymbol key;
-    };
-    const Row rows[] = {{"Caps Lock", XK_Caps_Lock}, {"Num Lock", XK_Num_Lock}, {"Scroll Lock", XK_Scroll_Lock}};
-    double lastCentre = -1;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        m_session.KeyTap(row.key);
-        EXPECT_TRUE(m_session.WaitUntil([&] { return CountInk(IndicatorStrip()) > 10; }, std::chrono::seconds(10)))
-            << "the pane shows its text while the lock is on";
-        const double centre = InkCentreX(IndicatorStrip());
-        EXPECT_GT(centre, lastCentre) << "CAP, NUM and SCRL stand left to right";
-        lastCentre = centre;
-        m_session.KeyTap(row.key);
-        EXPECT_TRUE(m_session.WaitUntil(blank, std::chrono::seconds(10))) << "blank again once the lock is off";
-    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // About box under real keyboard input.
 #include <AppSettings.h>
 #include <E2eSession.h>
+#include <TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <filesystem>
 #include <fstream>
@@ -48,9 +50,8 @@ fs::path SettingsFile(const E2eSession& session) { return e2e::SettingsFile(sess
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char szTemplate[] = "/tmp/kestrova-startup-XXXXXX";
-        ASSERT_NE(::mkdtemp(szTemplate), nullptr);
-        m_files = szTemplate;
+        m_files = testsupport::MakeTempDir("kestrova-startup");
+        ASSERT_FALSE(m_files.empty());
     }
     void TearDown() override {
         std::error_code ec;
@@ -357,9 +358,11 @@ TEST_F(StartupTest, RecentFileEntriesOpenFromTheFileMenuAndAGoneFileLeavesTheLis
 }
 
 // Runs the binary with no display at all, with env set on top (a value
-// "" unsets); stdout and stderr are captured.
+// "" unsets); stdout (unless pszStdout names a file for it) and stderr are
+// captured.
 ExitResult RunWithoutDisplay(const std::vector<std::string>& args,
-                             const std::vector<std::pair<std::string, std::string>>& extraEnv = {}) {
+                             const std::vector<std::pair<std::string, std::string>>& extraEnv = {},
+                             const char* pszStdout = nullptr) {
     ExitResult result;
     const char* pszBinary = std::getenv("KESTROVA_BINARY");
     if (pszBinary == nullptr) return result;
@@ -389,7 +392,11 @@ ExitResult RunWithoutDisplay(const std::vector<std::string>& args,
     const int fdErr = ::mkstemp(szErr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fdOut, 1);
+    if (pszStdout != nullptr) {
+        posix_spawn_file_actions_addopen(&actions, 1, pszStdout, O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, fdOut, 1);
+    }
     posix_spawn_file_actions_adddup2(&actions, fdErr, 2);
     pid_t pid = -1;
     if (posix_spawn(&pid, pszBinary, &actions, nullptr, argv.data(), envp.data()) == 0) {
@@ -423,29 +430,56 @@ TEST(StartupSwitchTest, HelpAndVersionAnswerWithoutADisplay) {
     }
 }
 
+// An answer that does not reach its reader is no answer: on a full device
+// the run says so and fails, as any command-line tool does.
+TEST(StartupSwitchTest, HelpAndVersionThatCannotBeWrittenFail) {
+    for (const char* pszSwitch : {"--help", "-h", "--version"}) {
+        SCOPED_TRACE(pszSwitch);
+        const ExitResult exit = RunWithoutDisplay({pszSwitch}, {}, "/dev/full");
+        EXPECT_TRUE(exit.bExited);
+        EXPECT_EQ(exit.nExitCode, 1) << exit.err;
+        EXPECT_EQ(exit.err.rfind("kestrova: ", 0), 0u) << exit.err;
+        EXPECT_EQ(std::count(exit.err.begin(), exit.err.end(), '\n'), 1) << exit.err;
+        EXPECT_NE(exit.err.find("標準出力に書き込めませんでした: ディスクに空きがありません。"), std::string::npos)
+            << exit.err;
+    }
+}
+
 // Without a window system to show on, start-up ends with one line of our
-// own (why, and what to do) and status 1, not the toolkit's abort; so does
-// a mistake on the command line, found before the toolkit is asked.
+// own (why, and what the user of an installed program can do) and status
+// 1, not the toolkit's abort; so does a mistake on the command line, found
+// before the toolkit is asked. The line says nothing of this source tree's
+// scripts, which an installed program does not have.
 TEST(StartupSwitchTest, WithoutAUsableDisplayStartUpEndsWithOneLineOfItsOwn) {
-    char szRuntime[] = "/tmp/kestrova-runtime-XXXXXX";
-    ASSERT_NE(::mkdtemp(szRuntime), nullptr);
+    const std::string strRuntime = testsupport::MakeTempDir("kestrova-runtime").string();
+    ASSERT_FALSE(strRuntime.empty());
     struct Row {
         const char* name;
         std::vector<std::string> args;
         std::vector<std::pair<std::string, std::string>> env;
         std::vector<std::string> said;  // in the one line on stderr
     };
+    const std::string strNoneSet = "DISPLAY も WAYLAND_DISPLAY も設定されていません。";
+    const std::string strSetOne =
+        "デスクトップのセッションの中で起動するか、表示先を DISPLAY (X11) か WAYLAND_DISPLAY (Wayland) "
+        "で指定してください。";
+    const std::string strCheckIt =
+        "表示先が動いていて接続を許しているかを確かめるか、デスクトップのセッションの中で起動してください。";
     const Row rows[] = {
-        {"neither DISPLAY nor WAYLAND_DISPLAY", {}, {}, {"DISPLAY も WAYLAND_DISPLAY も", "scripts/run.sh", "Xvfb"}},
-        {"with a file to open", {"/etc/hostname"}, {}, {"DISPLAY も WAYLAND_DISPLAY も", "scripts/run.sh"}},
-        {"an X display that is not there", {}, {{"DISPLAY", ":9999"}}, {"DISPLAY=:9999", "scripts/run.sh"}},
-        {"the toolkit's switch naming a display that is not there", {"-display", ":9998"}, {},
-         {"DISPLAY=:9998", "scripts/run.sh"}},
+        {"neither DISPLAY nor WAYLAND_DISPLAY", {}, {}, {strNoneSet, strSetOne}},
+        {"with a file to open", {"/etc/hostname"}, {}, {strNoneSet, strSetOne}},
+        {"a platform that cannot be used", {}, {{"QT_QPA_PLATFORM", "xcb"}}, {"QT_QPA_PLATFORM=xcb", strSetOne}},
+        {"an X display that is not there", {}, {{"DISPLAY", ":9999"}}, {"DISPLAY=:9999", strCheckIt}},
+        {"the toolkit's switch naming a display that is not there",
+         {"-display", ":9998"},
+         {},
+         {"DISPLAY=:9998", strCheckIt}},
         {"the toolkit's switch without its value", {"-platform"}, {}, {"-platform", "--help"}},
         {"a Wayland display whose compositor is gone", {},
-         {{"WAYLAND_DISPLAY", "kestrova-gone-0"}, {"XDG_RUNTIME_DIR", szRuntime}, {"QT_QPA_PLATFORM", "wayland"}},
-         {"WAYLAND_DISPLAY=kestrova-gone-0", "scripts/run.sh"}},
-        {"an unknown switch", {"--bogus"}, {}, {"bogus", "--help"}},
+         {{"WAYLAND_DISPLAY", "kestrova-gone-0"}, {"XDG_RUNTIME_DIR", strRuntime}, {"QT_QPA_PLATFORM", "wayland"}},
+         {"WAYLAND_DISPLAY=kestrova-gone-0", strCheckIt}},
+        {"an unknown switch", {"--bogus"}, {}, {"不明なオプションです: --bogus", "--help"}},
+        {"an unknown switch like a file name", {"-dash.kes"}, {}, {"不明なオプションです: -dash.kes", "--help"}},
         {"two files", {"/etc/hostname", "/etc/passwd"}, {}, {"1 つだけ"}},
     };
     for (const Row& row : rows) {
@@ -456,10 +490,10 @@ TEST(StartupSwitchTest, WithoutAUsableDisplayStartUpEndsWithOneLineOfItsOwn) {
         EXPECT_EQ(exit.nExitCode, 1) << exit.err;
         EXPECT_EQ(std::count(exit.err.begin(), exit.err.end(), '\n'), 1) << exit.err;
         EXPECT_EQ(exit.err.rfind("kestrova: ", 0), 0u) << exit.err;
+        EXPECT_EQ(exit.err.find("scripts/"), std::string::npos) << exit.err;
         for (const std::string& said : row.said) EXPECT_NE(exit.err.find(said), std::string::npos) << exit.err;
         EXPECT_EQ(exit.out, "");
     }
-    ::rmdir(szRuntime);
 }
 
 // The About box under real keys: Alt+H opens the Help menu, A its item.

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -81,26 +82,35 @@ int LastRedColumn(const Image& image, const WindowRect& rect, int from, int to) 
     return last;
 }
 
+// Starts the application and waits until its view shows the cube at the
+// start-up scale: 10 px per unit, so the x axis ends 100 px right of the
+// centre. The view's rectangle goes to rect.
+::testing::AssertionResult StartAndWaitForTheCube(E2eSession& session, WindowRect& rect) {
+    if (!session.Start({.args = {}, .env = {{"LANG", "ja_JP.UTF-8"}}}))
+        return ::testing::AssertionFailure() << session.Error();
+    const Window view = session.WaitForWindow(kViewNames);
+    if (view == 0) return ::testing::AssertionFailure() << session.Error();
+    if (!session.WaitUntil([&] {
+            rect = session.Geometry(view);
+            return rect.width > 400 && rect.height > 300;
+        }))
+        return ::testing::AssertionFailure() << "view too small for the drag";
+    int nLast = -1;
+    if (!session.WaitUntil([&] {
+            nLast = LastRedColumn(session.Capture(rect), rect, rect.CentreX() + 70, rect.CentreX() + 120);
+            return std::abs(nLast - (rect.CentreX() + 100)) <= 2;
+        }))
+        return ::testing::AssertionFailure() << "x axis end before the drag at " << nLast - rect.CentreX();
+    return ::testing::AssertionSuccess();
+}
+
 TEST(TrackDragTest, LeftDragTurnsTheXAxisWhereTheTrackballPutsIt) {
     E2eSession session;
-    ASSERT_TRUE(session.Start({.args = {}, .env = {{"LANG", "ja_JP.UTF-8"}}})) << session.Error();
-    const Window view = session.WaitForWindow(kViewNames);
-    ASSERT_NE(view, 0u) << session.Error();
     WindowRect rect{};
-    ASSERT_TRUE(session.WaitUntil([&] {
-        rect = session.Geometry(view);
-        return rect.width > 400 && rect.height > 300;
-    })) << "view too small for the drag";
-
-    // Start-up scale: 10 px per unit, so the x axis ends 100 px right of the centre.
+    ASSERT_TRUE(StartAndWaitForTheCube(session, rect));
     const int nScanFrom = rect.CentreX() + 70;
     const int nScanTo = rect.CentreX() + 120;
     int nLast = -1;
-    const bool bPainted = session.WaitUntil([&] {
-        nLast = LastRedColumn(session.Capture(rect), rect, nScanFrom, nScanTo);
-        return std::abs(nLast - (rect.CentreX() + 100)) <= 2;
-    });
-    ASSERT_TRUE(bPainted) << "x axis end before the drag at " << nLast - rect.CentreX();
 
     // A drag to the right along the centre row: each step turns about +y.
     const int nSteps = 12;
@@ -131,6 +141,45 @@ TEST(TrackDragTest, LeftDragTurnsTheXAxisWhereTheTrackballPutsIt) {
     ::testing::Test::RecordProperty("last_red_px", std::to_string(nLast - rect.CentreX()));
     if (!bTurned) session.Capture(rect).SavePpm("TrackDragTest-failure.ppm");
     EXPECT_TRUE(bTurned) << "x axis end at " << nLast - rect.CentreX() << " px, expected " << endX;
+
+    session.Kill();
+}
+
+// A drag keeps its mode while the pointer is outside the view, until the
+// button goes up there: moves outside still turn the model, and once the
+// button is up, moves back over the view turn nothing.
+TEST(TrackDragTest, ADragThatLeavesTheViewTurnsOnUntilItsRelease) {
+    E2eSession session;
+    WindowRect rect{};
+    ASSERT_TRUE(StartAndWaitForTheCube(session, rect));
+    const int y = rect.CentreY();
+    const int nEdge = rect.x + rect.width - 4;
+    const int nOutside = rect.x + rect.width + 200;  // right of the whole window, on the 1280-pixel screen
+    auto moveAlong = [&](int xFrom, int xTo) {
+        for (int i = 1; i <= 10; ++i) {
+            session.MoveTo(xFrom + (xTo - xFrom) * i / 10, y);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+
+    session.MoveTo(rect.CentreX(), y);
+    session.Press(Button1);
+    moveAlong(rect.CentreX(), nEdge);
+    const Image atTheEdge = session.SettledCapture(rect, std::chrono::milliseconds(500));
+    moveAlong(nEdge, nOutside);
+    const Image outside = session.SettledCapture(rect);
+    ASSERT_FALSE(atTheEdge.Empty());
+    ASSERT_FALSE(outside.Empty());
+    EXPECT_TRUE(outside.pixels != atTheEdge.pixels) << "moves outside the view with the button held turned nothing";
+
+    session.Release(Button1);
+    const Image released = session.SettledCapture(rect, std::chrono::milliseconds(500));
+    moveAlong(nOutside, rect.CentreX());
+    moveAlong(rect.CentreX(), rect.x + 20);
+    const Image movedBack = session.SettledCapture(rect, std::chrono::milliseconds(500));
+    ASSERT_FALSE(released.Empty());
+    EXPECT_TRUE(movedBack.pixels == released.pixels) << "the release outside the view left the drag going";
+    if (HasFailure()) session.SaveScreenshot("TrackDragTest-outside-failure.ppm");
 
     session.Kill();
 }

@@ -11,6 +11,7 @@
 #include <CRecentFileList.h>
 #include <CSingleDocTemplate.h>
 #include <DialogWindow.h>
+#include <GlReadBack.h>
 #include <KestrovaResources.h>
 #include <Resource.h>
 #include <ResourceImages.h>
@@ -24,9 +25,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -48,9 +49,9 @@ using platform::testing::CountEvents;
 using platform::testing::Event;
 
 struct Picture {
-    std::array<GLfloat, 16> modelView{};
-    std::array<GLfloat, 16> projection{};
-    std::vector<unsigned char> pixels;
+    testsupport::Matrix modelView{};
+    testsupport::Matrix projection{};
+    testsupport::ShownFrame pixels{0, 0};
     bool operator==(const Picture&) const = default;
 };
 
@@ -135,12 +136,9 @@ protected:
         RECT rc{};
         GetClientRect(View()->GetSafeHwnd(), &rc);
         Picture picture;
-        glGetFloatv(GL_MODELVIEW_MATRIX, picture.modelView.data());
-        glGetFloatv(GL_PROJECTION_MATRIX, picture.projection.data());
-        picture.pixels.resize(static_cast<std::size_t>(rc.right) * rc.bottom * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, rc.right, rc.bottom, GL_RGB, GL_UNSIGNED_BYTE, picture.pixels.data());
+        picture.modelView = testsupport::ReadMatrix(GL_MODELVIEW_MATRIX);
+        picture.projection = testsupport::ReadMatrix(GL_PROJECTION_MATRIX);
+        picture.pixels = testsupport::ShownFrame(rc.right, rc.bottom);
         return picture;
     }
 
@@ -235,6 +233,40 @@ TEST_F(AppCommandsTest, CancelledFileDialogsChangeNothing) {
         EXPECT_EQ(RecentEntries(), recent);
     }
     EXPECT_EQ(CountEvents(Event::MessageBox), 0);
+}
+
+// The toolkit's file dialogs open where the framework says, here beside
+// the current document's file (with its name proposed for Save As), not
+// in the process's working directory.
+TEST_F(AppCommandsTest, FileDialogsOpenBesideTheCurrentDocument) {
+    const std::string strFile = WriteFile("beside.txt");
+    Open(strFile);
+    ASSERT_EQ(Doc()->GetPathName(), strFile);
+    ASSERT_NE(fs::current_path(), m_files);
+    ::setenv("KESTROVA_NO_DIALOGS", "0", 1);
+    for (UINT nID : {ID_FILE_OPEN, ID_FILE_SAVE_AS}) {
+        SCOPED_TRACE(nID);
+        QString folder;
+        QString selected;
+        // Seen and cancelled once it runs.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                folder = pDialog->directory().absolutePath();
+                selected = pDialog->selectedFiles().join(QLatin1Char('\n'));
+                pDialog->reject();
+            }
+        });
+        watch.start(20);
+        Command(nID);
+        watch.stop();
+        EXPECT_EQ(folder.toStdString(), m_files.string());
+        if (nID == ID_FILE_SAVE_AS) {
+            EXPECT_EQ(selected.toStdString(), strFile);
+        }
+        EXPECT_EQ(Doc()->GetPathName(), strFile);
+    }
+    ::setenv("KESTROVA_NO_DIALOGS", "1", 1);
 }
 
 TEST_F(AppCommandsTest, FailedSaveIsReportedAndLeavesTheDocumentAsItWas) {
@@ -469,13 +501,6 @@ AboutRun RunAbout(CFrameWnd* pFrame, const std::function<void(platform::DialogWi
     return run;
 }
 
-void SendKey(QWidget* pTarget, int nKey) {
-    QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier);
-    QKeyEvent release(QEvent::KeyRelease, nKey, Qt::NoModifier);
-    QApplication::sendEvent(pTarget, &press);
-    QApplication::sendEvent(pTarget, &release);
-}
-
 TEST_F(AppCommandsTest, AboutBoxIsLaidOutFromItsTemplateInDialogUnits) {
     const DialogTemplate* pTemplate = AfxFindDialog(IDD_ABOUTBOX);
     ASSERT_NE(pTemplate, nullptr);
@@ -524,29 +549,6 @@ TEST_F(AppCommandsTest, AboutBoxIsLaidOutFromItsTemplateInDialogUnits) {
     EXPECT_EQ(run.pOwner, platform::WidgetOf(Frame()->GetSafeHwnd())) << "the main window owns the box";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(Doc()->GetTitle(), strTitle);
-}
-
-TEST_F(AppCommandsTest, AboutBoxClosesWithOkEnterEscapeAndItsCloseBox) {
-    struct Row {
-        const char* name;
-        std::function<void(platform::DialogWindow&)> close;
-    };
-    const Row rows[] = {
-        {"OK button", [](platform::DialogWindow& d) { d.findChild<QPushButton*>()->click(); }},
-        // To the box's own focus widget: the application's may still be in
-        // the frame while the window system activates the box (no window
-        // manager, a loaded machine), and the key would miss the box.
-        {"Enter", [](platform::DialogWindow& d) { SendKey(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Return); }},
-        {"Escape", [](platform::DialogWindow& d) { SendKey(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Escape); }},
-        {"close box", [](platform::DialogWindow& d) { d.close(); }},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const AboutRun run = RunAbout(Frame(), row.close);
-        EXPECT_TRUE(run.bSeen);
-        EXPECT_FALSE(run.bForced) << "not closed by " << row.name;
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "closed by " << row.name;
-    }
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 // failed set-up steps leave the view blank until the next size event, and
 // destroy gives everything back in order.
 #include <COpenGLBaseView.h>
+#include <GlReadBack.h>
 #include <TestHooks.h>
 #include <ViewHarness.h>
+#include <ViewProbe.h>
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -13,7 +15,7 @@
 #include <array>
 #include <cmath>
 #include <new>
-#include <vector>
+#include <optional>
 
 namespace {
 
@@ -25,9 +27,7 @@ int g_nGenListsFailures = 0;
 
 // Just before a frame is presented, its back buffer, which the swap shows,
 // is kept here (KeepPresentedFrame).
-int g_nFrameWidth = 0;
-int g_nFrameHeight = 0;
-std::vector<std::array<GLubyte, 3>> g_frame;
+std::optional<testsupport::ShownFrame> g_frame;
 
 // The nothrow allocations (the view's device-context object) can run out.
 int g_nNothrowNewFailures = 0;
@@ -49,14 +49,8 @@ GLuint __wrap_glGenLists(GLsizei range) {
 namespace {
 
 void KeepPresentedFrame(HDC) noexcept {
-    std::array<GLint, 4> viewport{};
-    glGetIntegerv(GL_VIEWPORT, viewport.data());
-    g_nFrameWidth = viewport[2];
-    g_nFrameHeight = viewport[3];
-    g_frame.assign(static_cast<std::size_t>(g_nFrameWidth) * g_nFrameHeight, {});
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, g_nFrameWidth, g_nFrameHeight, GL_RGB, GL_UNSIGNED_BYTE, g_frame.data());
+    const std::array<GLint, 4> viewport = testsupport::ReadViewport();
+    g_frame.emplace(viewport[2], viewport[3]);
 }
 
 }  // namespace
@@ -81,28 +75,10 @@ using platform::testing::CountEvents;
 using platform::testing::Event;
 using platform::testing::Fault;
 
-class CProbeView : public COpenGLBaseView {
-public:
-    using COpenGLBaseView::m_hRC;
-    using COpenGLBaseView::m_nAxesList;
-    using COpenGLBaseView::m_nHeight;
-    using COpenGLBaseView::m_nWidth;
-    using COpenGLBaseView::m_pDC;
-};
-
+using CProbeView = testsupport::ViewProbe<COpenGLBaseView>;
+using testsupport::ReadMatrix;
+using testsupport::ReadViewport;
 using Matrix = std::array<double, 16>;
-
-Matrix ReadMatrix(GLenum which) {
-    Matrix m{};
-    glGetDoublev(which, m.data());
-    return m;
-}
-
-std::array<GLint, 4> ReadViewport() {
-    std::array<GLint, 4> v{};
-    glGetIntegerv(GL_VIEWPORT, v.data());
-    return v;
-}
 
 // glOrtho's matrix for the given volume.
 Matrix Ortho(double l, double r, double b, double t, double n, double f) {
@@ -125,7 +101,7 @@ Matrix BaseCamera() {
     return m;
 }
 
-void ExpectMatrixNear(const Matrix& actual, const Matrix& expected) {
+void ExpectMatrixNear(const testsupport::Matrix& actual, const Matrix& expected) {
     for (std::size_t i = 0; i < 16; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6 * (1.0 + std::abs(expected[i]))) << "element " << i;
 }
 
@@ -139,8 +115,7 @@ protected:
         g_nGenListsCalls = 0;
         g_nGenListsFailures = 0;
         g_nNothrowNewFailures = 0;
-        g_frame.clear();
-        g_nFrameWidth = g_nFrameHeight = 0;
+        g_frame.reset();
         platform::testing::ObservePresents(&KeepPresentedFrame);
     }
     void TearDown() override {
@@ -160,17 +135,14 @@ protected:
 
     static void Paint(CProbeView& view) { view.SendMessage(WM_PAINT); }
 
-    // The frame last presented, bottom row first; empty when its size is
-    // not cx × cy.
-    static std::vector<std::array<GLubyte, 3>> ReadFront(int cx, int cy) {
-        if (g_nFrameWidth != cx || g_nFrameHeight != cy) return {};
+    // The frame last presented; empty when there was none of cx × cy.
+    static std::optional<testsupport::ShownFrame> ReadFront(int cx, int cy) {
+        if (!g_frame || g_frame->Width() != cx || g_frame->Height() != cy) return std::nullopt;
         return g_frame;
     }
 
-    static int CountRed(const std::vector<std::array<GLubyte, 3>>& pixels) {
-        int n = 0;
-        for (const auto& p : pixels) n += p[0] > 200 && p[1] < 60 && p[2] < 60;
-        return n;
+    static int CountRed(const std::optional<testsupport::ShownFrame>& frame) {
+        return frame ? frame->CountWhere([](testsupport::Rgb p) { return p.IsRed(); }) : 0;
     }
 };
 
@@ -198,7 +170,7 @@ TEST_F(BaseViewTest, SizeWithAZeroSideChangesNothing) {
         const HGLRC hRC = view.m_hRC;
         const int nWidth = view.m_nWidth;
         const int nHeight = view.m_nHeight;
-        Matrix projection{}, modelview{};
+        testsupport::Matrix projection{}, modelview{};
         std::array<GLint, 4> viewport{};
         if (hRC != nullptr) {
             projection = ReadMatrix(GL_PROJECTION_MATRIX);
@@ -465,7 +437,7 @@ TEST_F(BaseViewTest, EraseBackgroundReportsErasedAndPaintsNothing) {
     EXPECT_EQ(CountEvents(Event::DefaultProcessing, WM_ERASEBKGND), 0);
     EXPECT_EQ(CountEvents(Event::SwapBuffers), 0);
     EXPECT_EQ(CountEvents(Event::MakeCurrent), 0);
-    EXPECT_EQ(ReadFront(200, 150), before);
+    EXPECT_TRUE(ReadFront(200, 150) == before);
 }
 
 // At 800 × 600 under the base camera the axes start at the client centre
@@ -477,11 +449,13 @@ TEST_F(BaseViewTest, ScreenShowsTheAxesWhereTheProjectionPutsThem) {
     ASSERT_TRUE(harness.Show(kW, kH));
     ASSERT_EQ(harness.View().m_nWidth, kW);
     Paint(harness.View());
-    const auto pixels = ReadFront(kW, kH);
-    auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * kW + x]; };
-    auto red = [](const std::array<GLubyte, 3>& p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; };
-    auto green = [](const std::array<GLubyte, 3>& p) { return p[1] > 200 && p[0] < 60 && p[2] < 60; };
-    auto black = [](const std::array<GLubyte, 3>& p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; };
+    const std::optional<testsupport::ShownFrame> frame = ReadFront(kW, kH);
+    ASSERT_TRUE(frame.has_value());
+    // y upward from the bottom row, as OpenGL counts.
+    auto at = [&](int x, int y) { return frame->At(x, kH - 1 - y); };
+    auto red = [](testsupport::Rgb p) { return p.IsRed(); };
+    auto green = [](testsupport::Rgb p) { return p.IsGreen(); };
+    auto black = [](testsupport::Rgb p) { return p.IsBlack(); };
 
     // The axes are 100 ratio-1 pixels long and 2 wide: r times that in
     // device pixels.

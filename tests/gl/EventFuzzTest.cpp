@@ -118,7 +118,6 @@ constexpr PlantedFault kPlantedFaults[] = {
     {"camera", "camera: centre", true},
     {"selection", "selection:", true},
     {"track-mode", "track mode: 3", true},
-    {"capture", "capture:", true},
     {"extra-frame", "frames:", false},
 };
 

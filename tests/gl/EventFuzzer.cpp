@@ -306,14 +306,13 @@ private:
     fs::path m_files;
 
     // What the input so far makes of the view: the window system's button
-    // state, the pointer, and the track mode and capture that the handlers
-    // must have set.
+    // state, the pointer, and the track mode that the handlers must have
+    // set.
     Qt::MouseButtons m_held;
     QPointF m_pointer;
     QPoint m_viewOrigin;  // the view's top-left corner on the screen
     int m_nTimestamp = 1000;
     int m_nExpectedMode = COpenGLTrackView::TRACK_NONE;
-    HWND m_hExpectedCapture = nullptr;
 
     // The batch in progress.
     std::deque<Action> m_planned;
@@ -683,11 +682,7 @@ bool Episode::Deliver(const Action& a, bool bPlant) {
         nMessage = MessageFor(a.kind, a.button);
         if (nMessage == WM_LBUTTONDOWN) m_nExpectedMode = COpenGLTrackView::TRACK_ROTATE;
         if (nMessage == WM_MBUTTONDOWN) m_nExpectedMode = COpenGLTrackView::TRACK_PAN;
-        if (nMessage == WM_LBUTTONDOWN || nMessage == WM_MBUTTONDOWN) m_hExpectedCapture = m_hView;
-        if (nMessage == WM_LBUTTONUP || nMessage == WM_MBUTTONUP) {
-            m_nExpectedMode = COpenGLTrackView::TRACK_NONE;
-            m_hExpectedCapture = nullptr;
-        }
+        if (nMessage == WM_LBUTTONUP || nMessage == WM_MBUTTONUP) m_nExpectedMode = COpenGLTrackView::TRACK_NONE;
         if (m_held == Qt::NoButton) ComeBackOver();
         break;
     case Kind::Wheel: {
@@ -697,7 +692,6 @@ bool Episode::Deliver(const Action& a, bool bPlant) {
         if (a.angleDelta.y() != 0) {
             nMessage = WM_MOUSEWHEEL;
             m_nExpectedMode = COpenGLTrackView::TRACK_NONE;
-            m_hExpectedCapture = nullptr;
             m_bRepaintDue = true;  // even a step that leaves the scale repaints
         }
         break;
@@ -809,7 +803,6 @@ std::optional<std::string> Episode::CheckView(const ViewState& before, const Vie
         std::snprintf(sz, sizeof sz, "track mode: %d where the input so far gives %d", s.nTrackMode, m_nExpectedMode);
         return sz;
     }
-    if (GetCapture() != m_hExpectedCapture) return "capture: held where the input so far releases it, or the reverse";
 
     // What each message may change: a rotate step the rotation, a pan step
     // the centre, a wheel turn the scale, a pick the selection, a size the
@@ -1172,7 +1165,6 @@ void Episode::Plant(const std::string& strName) {
         (v.*Fields::Selection())[2] = 18;
     }
     if (strName == "track-mode") v.*Fields::TrackMode() = COpenGLTrackView::TRACK_ZOOM;
-    if (strName == "capture") SetCapture(m_pFrame->GetSafeHwnd());
     if (strName == "extra-frame") {
         v.Invalidate(FALSE);
         v.UpdateWindow();

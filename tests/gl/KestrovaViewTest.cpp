@@ -2,8 +2,10 @@
 // button picks under several cameras, what the frame shows afterwards, and
 // that drawing and picking leave OpenGL as they found it.
 #include <CKestrovaView.h>
+#include <GlReadBack.h>
 #include <TestHooks.h>
 #include <ViewHarness.h>
+#include <ViewProbe.h>
 #include <WinUser.h>
 #include <QtWindow.h>
 
@@ -28,22 +30,19 @@ namespace {
 using platform::testing::CountEvents;
 using platform::testing::Event;
 using Names = std::array<GLuint, CKestrovaView::MAX_SELECTION_NAMES>;
+using Frame = testsupport::ShownFrame;
+using testsupport::Rgb;
+using testsupport::ReadInteger;
+using testsupport::ReadMatrix;
 
 constexpr GLuint P = CKestrovaView::NAME_POINTS;
 constexpr GLuint L = CKestrovaView::NAME_LINES;
 constexpr GLuint T = CKestrovaView::NAME_TRIANGLES;
 
 // Opens up the view's state for the assertions.
-class CProbeView : public CKestrovaView {
+class CProbeView : public testsupport::TrackViewProbe<CKestrovaView> {
 public:
-    using CKestrovaView::m_fScale;
-    using CKestrovaView::m_nHeight;
-    using CKestrovaView::m_nLastX;
-    using CKestrovaView::m_nLastY;
     using CKestrovaView::m_nSelection;
-    using CKestrovaView::m_nTrackMode;
-    using CKestrovaView::m_nWidth;
-    using CKestrovaView::m_vLastTrack;
 
     Names Selection() const {
         Names n;
@@ -58,62 +57,9 @@ Names Expect(std::initializer_list<GLuint> names) {
     return n;
 }
 
-std::array<GLfloat, 16> Matrix(GLenum pname) {
-    std::array<GLfloat, 16> m{};
-    glGetFloatv(pname, m.data());
-    return m;
-}
-
-GLint Integer(GLenum pname) {
-    GLint n = 0;
-    glGetIntegerv(pname, &n);
-    return n;
-}
-
-struct Rgb {
-    int r, g, b;
-};
 constexpr Rgb OLIVE{128, 128, 0}, YELLOW{255, 255, 0};
 constexpr Rgb TEAL{0, 128, 128}, CYAN{0, 255, 255};
 constexpr Rgb PURPLE{128, 0, 128}, MAGENTA{255, 0, 255};
-
-// A whole frame as shown. Mesa's software swap copies the back buffer to
-// the window and keeps it, so the back buffer still holds the frame shown.
-class Frame {
-public:
-    Frame(int cx, int cy) : m_cx(cx), m_cy(cy), m_pixels(static_cast<std::size_t>(cx) * cy * 3) {
-        GLint nReadBuffer = 0;
-        glGetIntegerv(GL_READ_BUFFER, &nReadBuffer);
-        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, cx, cy, GL_RGB, GL_UNSIGNED_BYTE, m_pixels.data());
-        glReadBuffer(static_cast<GLenum>(nReadBuffer));
-        glPopClientAttrib();
-    }
-    // Client coordinates, y downward.
-    Rgb At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(m_cy - 1 - y) * m_cx + x) * 3;
-        return {m_pixels[i], m_pixels[i + 1], m_pixels[i + 2]};
-    }
-    // Pixels of colour c in the client rectangle [x0, x1) × [y0, y1).
-    int Count(Rgb c, int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += Matches(At(x, y), c) ? 1 : 0;
-        return n;
-    }
-    int CountAll(Rgb c) const { return Count(c, 0, 0, m_cx, m_cy); }
-    bool operator==(const Frame& o) const { return m_pixels == o.m_pixels; }
-
-    static bool Matches(Rgb a, Rgb b) {
-        return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
-    }
-
-private:
-    int m_cx, m_cy;
-    std::vector<std::uint8_t> m_pixels;
-};
 
 class KestrovaViewTest : public ::testing::Test {
 public:
@@ -382,18 +328,18 @@ TEST(KestrovaViewClass, IsCreatedDynamicallyUnderItsNameBelowTheTrackView) {
 
 TEST_F(KestrovaViewTest, PickLeavesMatricesModesAndStacksAsItFoundThem) {
     View().ApplyRotation(30.0f, 1.0f, 1.0f, 0.0f);
-    const auto modelview = Matrix(GL_MODELVIEW_MATRIX);
-    const auto projection = Matrix(GL_PROJECTION_MATRIX);
-    const GLint nAttribDepth = Integer(GL_ATTRIB_STACK_DEPTH);
+    const auto modelview = ReadMatrix(GL_MODELVIEW_MATRIX);
+    const auto projection = ReadMatrix(GL_PROJECTION_MATRIX);
+    const GLint nAttribDepth = ReadInteger(GL_ATTRIB_STACK_DEPTH);
     for (const auto& pt : {std::array<int, 2>{400, 300}, std::array<int, 2>{5, 5}}) {
         View().PickAt(pt[0], pt[1]);
-        EXPECT_EQ(Integer(GL_RENDER_MODE), GL_RENDER);
-        EXPECT_EQ(Integer(GL_MATRIX_MODE), GL_MODELVIEW);
-        EXPECT_EQ(Matrix(GL_MODELVIEW_MATRIX), modelview);
-        EXPECT_EQ(Matrix(GL_PROJECTION_MATRIX), projection);
-        EXPECT_EQ(Integer(GL_PROJECTION_STACK_DEPTH), 1);
-        EXPECT_EQ(Integer(GL_MODELVIEW_STACK_DEPTH), 1);
-        EXPECT_EQ(Integer(GL_ATTRIB_STACK_DEPTH), nAttribDepth);
+        EXPECT_EQ(ReadInteger(GL_RENDER_MODE), GL_RENDER);
+        EXPECT_EQ(ReadInteger(GL_MATRIX_MODE), GL_MODELVIEW);
+        EXPECT_EQ(ReadMatrix(GL_MODELVIEW_MATRIX), modelview);
+        EXPECT_EQ(ReadMatrix(GL_PROJECTION_MATRIX), projection);
+        EXPECT_EQ(ReadInteger(GL_PROJECTION_STACK_DEPTH), 1);
+        EXPECT_EQ(ReadInteger(GL_MODELVIEW_STACK_DEPTH), 1);
+        EXPECT_EQ(ReadInteger(GL_ATTRIB_STACK_DEPTH), nAttribDepth);
     }
 }
 
@@ -405,8 +351,8 @@ TEST_F(KestrovaViewTest, DrawingLeavesOpenGLAsItFoundIt) {
     glColor4f(0.25f, 0.5f, 0.75f, 1.0f);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glPushAttrib(GL_ENABLE_BIT);
-    const auto modelview = Matrix(GL_MODELVIEW_MATRIX);
-    const auto projection = Matrix(GL_PROJECTION_MATRIX);
+    const auto modelview = ReadMatrix(GL_MODELVIEW_MATRIX);
+    const auto projection = ReadMatrix(GL_PROJECTION_MATRIX);
     for (const Names& selection : selections) {
         SCOPED_TRACE(::testing::Message() << "selection " << selection[1] << "/" << selection[2]);
         Select(selection);
@@ -422,7 +368,7 @@ TEST_F(KestrovaViewTest, DrawingLeavesOpenGLAsItFoundIt) {
             }
             View().ProcessScene(nMode, nullptr);
             if (nMode == CKestrovaView::SCENE_SELECT) {
-                EXPECT_EQ(Integer(GL_NAME_STACK_DEPTH), 2);
+                EXPECT_EQ(ReadInteger(GL_NAME_STACK_DEPTH), 2);
                 EXPECT_GT(glRenderMode(GL_RENDER), 0);
             }
             GLfloat f = 0;
@@ -439,10 +385,10 @@ TEST_F(KestrovaViewTest, DrawingLeavesOpenGLAsItFoundIt) {
             glGetIntegerv(GL_POLYGON_MODE, modes);
             EXPECT_EQ(modes[0], GL_LINE);
             EXPECT_EQ(modes[1], GL_LINE);
-            EXPECT_EQ(Integer(GL_ATTRIB_STACK_DEPTH), 1);
-            EXPECT_EQ(Integer(GL_MATRIX_MODE), GL_MODELVIEW);
-            EXPECT_EQ(Matrix(GL_MODELVIEW_MATRIX), modelview);
-            EXPECT_EQ(Matrix(GL_PROJECTION_MATRIX), projection);
+            EXPECT_EQ(ReadInteger(GL_ATTRIB_STACK_DEPTH), 1);
+            EXPECT_EQ(ReadInteger(GL_MATRIX_MODE), GL_MODELVIEW);
+            EXPECT_EQ(ReadMatrix(GL_MODELVIEW_MATRIX), modelview);
+            EXPECT_EQ(ReadMatrix(GL_PROJECTION_MATRIX), projection);
         }
     }
     glPopAttrib();
@@ -616,17 +562,17 @@ TEST_F(KestrovaViewTest, ToolkitPointerInputActsAtTheDevicePixelUnderIt) {
         // The camera the same drag in device-pixel messages gives.
         ASSERT_TRUE(Reopen(800, 600));
         Drag(drag.nDown, drag.nUp, {path[0], path[1], path[2], path[3]});
-        const auto expected = Matrix(GL_MODELVIEW_MATRIX);
+        const auto expected = ReadMatrix(GL_MODELVIEW_MATRIX);
 
         ASSERT_TRUE(Reopen(800, 600));
         pWindow = platform::NativeWindowOf(Hwnd());
-        const auto before = Matrix(GL_MODELVIEW_MATRIX);
+        const auto before = ReadMatrix(GL_MODELVIEW_MATRIX);
         QTest::mousePress(pWindow, drag.button, {}, logical(path[0][0], path[0][1]));
         for (std::size_t i = 1; i < std::size(path); ++i) QTest::mouseMove(pWindow, logical(path[i][0], path[i][1]));
         QTest::mouseRelease(pWindow, drag.button, {}, logical(path[3][0], path[3][1]));
         EXPECT_EQ(View().m_nTrackMode, CKestrovaView::TRACK_NONE);
-        EXPECT_NE(Matrix(GL_MODELVIEW_MATRIX), before);
-        EXPECT_EQ(Matrix(GL_MODELVIEW_MATRIX), expected);
+        EXPECT_NE(ReadMatrix(GL_MODELVIEW_MATRIX), before);
+        EXPECT_EQ(ReadMatrix(GL_MODELVIEW_MATRIX), expected);
     }
 }
 
@@ -636,8 +582,8 @@ TEST_F(KestrovaViewTest, PickChangesNothingTheNextFrameDrawsButTheSelection) {
     Send(WM_MOUSEMOVE, 420, 310);
     Send(WM_MBUTTONUP, 0, 0);
     const Frame before = Paint();
-    const auto modelview = Matrix(GL_MODELVIEW_MATRIX);
-    const auto projection = Matrix(GL_PROJECTION_MATRIX);
+    const auto modelview = ReadMatrix(GL_MODELVIEW_MATRIX);
+    const auto projection = ReadMatrix(GL_PROJECTION_MATRIX);
 
     Send(WM_RBUTTONUP, 5, 5);
     EXPECT_TRUE(Paint() == before) << "a miss changes nothing on screen";
@@ -651,8 +597,8 @@ TEST_F(KestrovaViewTest, PickChangesNothingTheNextFrameDrawsButTheSelection) {
         Select(Expect({}));
         Send(WM_RBUTTONUP, target.x, target.y);
         Flush();
-        EXPECT_EQ(Matrix(GL_MODELVIEW_MATRIX), modelview);
-        EXPECT_EQ(Matrix(GL_PROJECTION_MATRIX), projection);
+        EXPECT_EQ(ReadMatrix(GL_MODELVIEW_MATRIX), modelview);
+        EXPECT_EQ(ReadMatrix(GL_PROJECTION_MATRIX), projection);
         EXPECT_TRUE(Frame(800, 600) == expected);
     }
 }
@@ -676,16 +622,15 @@ TEST_F(KestrovaViewTest, RightReleaseDuringADragLeavesTheDragAsItWas) {
 
         Send(row.nDown, 400, 300, row.nDown == WM_LBUTTONDOWN ? MK_LBUTTON : MK_MBUTTON);
         Send(WM_MOUSEMOVE, 410, 300);
-        const auto modelview = Matrix(GL_MODELVIEW_MATRIX);
-        const auto projection = Matrix(GL_PROJECTION_MATRIX);
+        const auto modelview = ReadMatrix(GL_MODELVIEW_MATRIX);
+        const auto projection = ReadMatrix(GL_PROJECTION_MATRIX);
         const Vec3f last = View().m_vLastTrack;
         const int nLastX = View().m_nLastX, nLastY = View().m_nLastY;
 
         Send(WM_RBUTTONUP, row.pickX, row.pickY);
         EXPECT_EQ(View().m_nTrackMode, row.nMode);
-        EXPECT_EQ(GetCapture(), Hwnd());
-        EXPECT_EQ(Matrix(GL_MODELVIEW_MATRIX), modelview);
-        EXPECT_EQ(Matrix(GL_PROJECTION_MATRIX), projection);
+        EXPECT_EQ(ReadMatrix(GL_MODELVIEW_MATRIX), modelview);
+        EXPECT_EQ(ReadMatrix(GL_PROJECTION_MATRIX), projection);
         if (row.nMode == CKestrovaView::TRACK_ROTATE) {
             EXPECT_EQ(View().m_vLastTrack.x, last.x);
             EXPECT_EQ(View().m_vLastTrack.y, last.y);
@@ -697,7 +642,7 @@ TEST_F(KestrovaViewTest, RightReleaseDuringADragLeavesTheDragAsItWas) {
 
         // The drag goes on from where it was.
         Send(WM_MOUSEMOVE, 420, 310);
-        const auto moved = Matrix(GL_MODELVIEW_MATRIX);
+        const auto moved = ReadMatrix(GL_MODELVIEW_MATRIX);
         EXPECT_NE(moved, modelview);
         if (row.nMode == CKestrovaView::TRACK_PAN) {
             // 20 pixels right and 10 down in all: the centre at (-2, 1) at

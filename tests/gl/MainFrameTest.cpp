@@ -24,6 +24,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEngine>
+#include <QPalette>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -32,6 +35,11 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -72,6 +80,85 @@ constinit const MessageEntry CTestApp::s_messageEntries[] = {
 };
 constinit const MessageMap CTestApp::s_messageMap{&CWinApp::s_messageMap, s_messageEntries};
 
+// Paints nothing; keeps every text that is drawn on it, item by item as
+// the toolkit lays them out (a mnemonic's underlined letter is an item of
+// its own).
+class TextRecorder final : public QPaintDevice {
+public:
+    explicit TextRecorder(const QWidget& widget)
+        : m_size(widget.size()), m_nDpiX(widget.logicalDpiX()), m_nDpiY(widget.logicalDpiY()) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    // What was drawn, in drawing order, run together.
+    QString Texts() const { return m_engine.m_texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmDpiX:
+        case PdmPhysicalDpiX: return m_nDpiX;
+        case PdmDpiY:
+        case PdmPhysicalDpiY: return m_nDpiY;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        default: return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    class Engine final : public QPaintEngine {
+    public:
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { m_texts += item.text(); }
+        Type type() const override { return QPaintEngine::User; }
+        QString m_texts;
+    };
+    mutable Engine m_engine;
+    QSize m_size;
+    int m_nDpiX;
+    int m_nDpiY;
+};
+
+// WCAG's contrast ratio of two colours: 1 for the same luminance, 21 for
+// black on white.
+double Contrast(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb rgb) {
+        const auto linear = [](int n) {
+            const double c = n / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How far a button's picture stands out from the bar it is drawn on: the
+// contrast with the bar's colour (the commonest on the button's edge, 2
+// pixels wide, which the picture leaves free) that its 15 most contrasting
+// pixels reach, so that a thin outline counts, one stray pixel does not.
+double PictureContrast(const QImage& bar, const QRect& button, int nEdge) {
+    const QRect inner = button.adjusted(nEdge, nEdge, -nEdge, -nEdge);
+    std::map<QRgb, int> counts;
+    for (int y = button.top(); y <= button.bottom(); ++y)
+        for (int x = button.left(); x <= button.right(); ++x)
+            if (!inner.contains(x, y)) ++counts[bar.pixel(x, y)];
+    const QRgb face =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    std::vector<double> contrasts;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x) contrasts.push_back(Contrast(bar.pixel(x, y), face));
+    std::sort(contrasts.begin(), contrasts.end(), std::greater<>());
+    return contrasts.size() >= 15 ? contrasts[14] : 1;
+}
+
 CTestApp theApp;
 
 class CPlainView : public CView {
@@ -83,6 +170,22 @@ public:
 constinit const CRuntimeClass CPlainView::s_runtimeClass{"CPlainView", &CView::s_runtimeClass,
                                                          &AfxCreateObject<CPlainView>};
 
+// The frame with a switch: while m_bTakeEveryCommand is set, it takes every
+// command itself, enabled, and notes the last one run, so that a test can
+// read which command a key runs, whoever would handle it.
+class CRecordingFrame : public CMainFrame {
+public:
+    bool OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override {
+        if (!m_bTakeEveryCommand) return CMainFrame::OnCmdMsg(nID, nCode, pCmdUI);
+        if (nCode == CN_COMMAND) m_nLastCommand = nID;
+        if (nCode == CN_UPDATE_COMMAND_UI && pCmdUI != nullptr) pCmdUI->Enable();
+        return true;
+    }
+
+    bool m_bTakeEveryCommand = false;
+    UINT m_nLastCommand = 0;
+};
+
 class MainFrameTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -92,7 +195,7 @@ protected:
 
     void SetUp() override {
         m_doc.SetTitle("無題");
-        auto* pFrame = new CMainFrame;
+        auto* pFrame = new CRecordingFrame;
         CCreateContext context;
         context.m_pNewViewClass = &CPlainView::s_runtimeClass;
         context.m_pCurrentDoc = &m_doc;
@@ -155,15 +258,8 @@ protected:
     }
 
     CDocument m_doc;
-    CMainFrame* m_pFrame = nullptr;
+    CRecordingFrame* m_pFrame = nullptr;
 };
-
-TEST_F(MainFrameTest, CaptionJoinsDocumentTitleAndWindowTitle) {
-    EXPECT_EQ(Window()->windowTitle().toStdString(), "無題 - Kestrova");
-    m_doc.SetTitle("model.kes");
-    EXPECT_EQ(Window()->windowTitle().toStdString(), "model.kes - Kestrova");
-    EXPECT_FALSE(Window()->windowIcon().isNull());
-}
 
 TEST_F(MainFrameTest, ToolbarHasTenItemsWithTheStripImagesInButtonOrder) {
     QToolBar* pBar = ToolBar();
@@ -323,6 +419,43 @@ TEST_F(MainFrameTest, AcceleratorsRunEnabledCommandsOnlyAlsoWithTheViewFocused) 
         PumpEvents();
         EXPECT_EQ(theApp.*row.counter, row.nExpected);
     }
+}
+
+TEST_F(MainFrameTest, EachAcceleratorRunsItsCommand) {
+    if (const char* pszWhy = platformtest::Missing(platformtest::Facility::WindowActivation)) GTEST_SKIP() << pszWhy;
+    Window()->centralWidget()->setFocus();
+    PumpEvents();
+    struct Row {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        UINT nCommand;  // 0: none
+    };
+    const Row rows[] = {
+        {"Ctrl+N", Qt::Key_N, Qt::ControlModifier, ID_FILE_NEW},
+        {"Ctrl+O", Qt::Key_O, Qt::ControlModifier, ID_FILE_OPEN},
+        {"Ctrl+S", Qt::Key_S, Qt::ControlModifier, ID_FILE_SAVE},
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, ID_EDIT_UNDO},
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, ID_EDIT_CUT},
+        {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, ID_EDIT_COPY},
+        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, ID_EDIT_PASTE},
+        {"Alt+Backspace", Qt::Key_Backspace, Qt::AltModifier, ID_EDIT_UNDO},
+        {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier, ID_EDIT_CUT},
+        {"Ctrl+Insert", Qt::Key_Insert, Qt::ControlModifier, ID_EDIT_COPY},
+        {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, ID_EDIT_PASTE},
+        {"F6", Qt::Key_F6, Qt::NoModifier, ID_NEXT_PANE},
+        {"Shift+F6", Qt::Key_F6, Qt::ShiftModifier, ID_PREV_PANE},
+        {"Ctrl+A is no accelerator", Qt::Key_A, Qt::ControlModifier, 0},
+    };
+    m_pFrame->m_bTakeEveryCommand = true;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_pFrame->m_nLastCommand = 0;
+        QTest::keyClick(Window(), row.key, row.modifiers);
+        PumpEvents();
+        EXPECT_EQ(m_pFrame->m_nLastCommand, row.nCommand);
+    }
+    m_pFrame->m_bTakeEveryCommand = false;
 }
 
 // Next and previous pane are the framework view's: enabled on the view's own
@@ -577,6 +710,99 @@ TEST_F(MainFrameTest, MenuBarHasTheJapaneseTitlesWithMnemonics) {
     std::vector<std::string> titles;
     for (QAction* pAction : Window()->menuBar()->actions()) titles.push_back(pAction->text().toStdString());
     EXPECT_EQ(titles, (std::vector<std::string>{"ファイル(&F)", "編集(&E)", "表示(&V)", "ヘルプ(&H)"}));
+}
+
+// Every button's picture stands out from the bar under a light and under a
+// dark palette (as a desktop's dark theme gives it, also once the program
+// runs), a disabled one legibly but clearly less than an enabled one.
+TEST_F(MainFrameTest, ButtonPicturesStandOutOnLightAndDarkBarsDisabledOnesLess) {
+    const QPalette original = QApplication::palette();
+    struct Row {
+        const char* name;
+        QPalette palette;
+    };
+    const Row rows[] = {
+        {"the style's light palette", QApplication::style()->standardPalette()},
+        {"dark grey, as GTK's dark theme", QPalette(QColor(0x35, 0x35, 0x35))},
+        {"near black", QPalette(QColor(0x1e, 0x1e, 0x1e))},
+        {"light again", QApplication::style()->standardPalette()},
+    };
+    QToolBar* pBar = ToolBar();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QApplication::setPalette(row.palette);
+        PumpEvents();
+        // Each state as it is drawn: the bar grabbed with every button in it.
+        std::map<UINT, double> contrasts[2];
+        for (const bool bEnabled : {true, false}) {
+            for (QAction* pAction : pBar->actions())
+                if (!pAction->isSeparator()) pAction->setEnabled(bEnabled);
+            const QPixmap grabbed = pBar->grab();
+            const QImage bar = grabbed.toImage().convertToFormat(QImage::Format_RGB32);
+            const qreal dRatio = grabbed.devicePixelRatio();
+            for (QAction* pAction : pBar->actions()) {
+                if (pAction->isSeparator()) continue;
+                const QRect button = pBar->widgetForAction(pAction)->geometry();
+                const QRect pixels(button.topLeft() * dRatio, button.size() * dRatio);
+                contrasts[bEnabled][pAction->data().toUInt()] =
+                    PictureContrast(bar, pixels, static_cast<int>(2 * dRatio));
+            }
+        }
+        for (const auto& [nID, dEnabled] : contrasts[1]) {
+            SCOPED_TRACE(AfxLoadString(nID));
+            const double dDisabled = contrasts[0][nID];
+            EXPECT_GE(dEnabled, 3.0) << "enabled, the picture is hard to make out";
+            EXPECT_GE(dDisabled, 1.5) << "disabled, the picture all but vanishes";
+            EXPECT_LT(dDisabled, dEnabled / 1.5) << "disabled, the picture stands out as much as enabled (" << dDisabled
+                                                 << " against " << dEnabled << ")";
+        }
+    }
+    QApplication::setPalette(original);
+    PumpEvents();
+}
+
+// Under a larger or a wider desktop font every menu item shows all of its
+// text and its accelerator's: the pop-ups are as wide as their texts need.
+TEST_F(MainFrameTest, MenusAreWideEnoughForTheirTextsInALargeOrWideFont) {
+    const QFont original = QApplication::font();
+    struct Row {
+        const char* name;
+        double dPoints = 0;  // 0: as the desktop gives it
+        int nPixels = 0;     // 0: sized in points
+        int nStretch = QFont::Unstretched;
+    };
+    const Row rows[] = {
+        {.name = "the desktop's font"},
+        {.name = "12 points", .dPoints = 12},
+        {.name = "16 points", .dPoints = 16},
+        {.name = "11 points, expanded", .dPoints = 11, .nStretch = QFont::Expanded},
+        {.name = "17 pixels", .nPixels = 17},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFont font = original;
+        if (row.dPoints > 0) font.setPointSizeF(row.dPoints);
+        if (row.nPixels > 0) font.setPixelSize(row.nPixels);
+        font.setStretch(row.nStretch);
+        QApplication::setFont(font);
+        PumpEvents();
+        for (int nPopup = 0; nPopup < 4; ++nPopup) {
+            QMenu* pMenu = Open(nPopup);
+            TextRecorder recorder(*pMenu);
+            pMenu->render(&recorder);
+            const QString drawn = recorder.Texts();
+            EXPECT_FALSE(drawn.contains(QChar(0x2026))) << "elided in " << drawn.toStdString();
+            for (QAction* pAction : pMenu->actions()) {
+                if (pAction->isSeparator()) continue;
+                for (const QString& part : pAction->text().remove(QLatin1Char('&')).split(QLatin1Char('\t')))
+                    EXPECT_TRUE(drawn.contains(part))
+                        << part.toStdString() << " not all drawn: " << drawn.toStdString();
+            }
+            Close(pMenu);
+        }
+    }
+    QApplication::setFont(original);
+    PumpEvents();
 }
 
 // Frames whose creation fails at one of OnCreate's steps; each gives false

@@ -1,10 +1,14 @@
 // The selection-mode pass the platform runs on each context once its first
-// frame is shown: it runs once per context, at the next idle moment, leaves
-// the view and OpenGL exactly as it found them, requests no repaint, and
-// keeps away from contexts that are gone.
+// frame is shown: it builds what the driver needs for the context's first
+// pick, runs once per context, at the next idle moment, leaves the view and
+// OpenGL exactly as it found them, requests no repaint, and keeps away from
+// contexts that are gone.
 #include <CKestrovaView.h>
+#include <CountingNew.h>
+#include <GlReadBack.h>
 #include <TestHooks.h>
 #include <ViewHarness.h>
+#include <ViewProbe.h>
 #include <WinUser.h>
 
 #include <gtest/gtest.h>
@@ -17,21 +21,12 @@ namespace {
 using platform::testing::CountEvents;
 using platform::testing::Event;
 
-class CProbeView : public CKestrovaView {
-public:
-    using CKestrovaView::m_fScale;
-    using CKestrovaView::m_hRC;
-    using CKestrovaView::m_mRotation;
-    using CKestrovaView::m_nSelection;
-    using CKestrovaView::m_nWidth;
-    using CKestrovaView::m_vCenter;
-};
+using testsupport::ReadInteger;
 
-GLint Integer(GLenum pname) {
-    GLint n = 0;
-    glGetIntegerv(pname, &n);
-    return n;
-}
+class CProbeView : public testsupport::TrackViewProbe<CKestrovaView> {
+public:
+    using CKestrovaView::m_nSelection;
+};
 
 // Everything of the view and of its context that a pass could disturb.
 struct State {
@@ -54,14 +49,14 @@ struct State {
         s.fCenterY = view.m_vCenter.y;
         s.fCenterZ = view.m_vCenter.z;
         s.fScale = view.m_fScale;
-        glGetFloatv(GL_MODELVIEW_MATRIX, s.modelview.data());
-        glGetFloatv(GL_PROJECTION_MATRIX, s.projection.data());
-        s.nMatrixMode = Integer(GL_MATRIX_MODE);
-        s.nRenderMode = Integer(GL_RENDER_MODE);
-        s.nNameDepth = Integer(GL_NAME_STACK_DEPTH);
-        s.nAttribDepth = Integer(GL_ATTRIB_STACK_DEPTH);
-        s.nModelviewDepth = Integer(GL_MODELVIEW_STACK_DEPTH);
-        s.nProjectionDepth = Integer(GL_PROJECTION_STACK_DEPTH);
+        s.modelview = testsupport::ReadMatrix(GL_MODELVIEW_MATRIX);
+        s.projection = testsupport::ReadMatrix(GL_PROJECTION_MATRIX);
+        s.nMatrixMode = ReadInteger(GL_MATRIX_MODE);
+        s.nRenderMode = ReadInteger(GL_RENDER_MODE);
+        s.nNameDepth = ReadInteger(GL_NAME_STACK_DEPTH);
+        s.nAttribDepth = ReadInteger(GL_ATTRIB_STACK_DEPTH);
+        s.nModelviewDepth = ReadInteger(GL_MODELVIEW_STACK_DEPTH);
+        s.nProjectionDepth = ReadInteger(GL_PROJECTION_STACK_DEPTH);
         glGetIntegerv(GL_VIEWPORT, s.viewport.data());
         glGetFloatv(GL_CURRENT_COLOR, s.colour.data());
         glGetFloatv(GL_LINE_WIDTH, &s.fLineWidth);
@@ -144,6 +139,37 @@ TEST_F(SelectionWarmUpTest, RunsOnceAfterTheFirstFrameAndLeavesViewAndOpenGLAsFo
     EXPECT_NE(view.m_nSelection[1], 0u);
 }
 
+// The driver builds its selection path per context, in C++ on the calling
+// thread (some 16,000 operator new calls here); after the pass the context's
+// first pick finds it built. A pass that did nothing would leave it to the
+// first pick, and so to the user's first right click.
+TEST_F(SelectionWarmUpTest, TheFirstPickAfterThePassBuildsNothing) {
+    struct Row {
+        const char* name;
+        bool bPassRun;
+    };
+    const Row rows[] = {
+        {"pass held: the first pick builds the selection path", false},
+        {"pass run: the first pick finds it built", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        platform::testing::HoldSelectionWarmUps(true);
+        ViewHarness<CProbeView> harness;
+        ASSERT_TRUE(harness.Show(640, 480));
+        if (row.bPassRun) ReleaseAndIdle();
+        ASSERT_TRUE(harness.MakeCurrent());
+        const long nBefore = NewCallCount();
+        EXPECT_GT(harness.View().PickAt(320, 240), 0);
+        const long nCalls = NewCallCount() - nBefore;
+        if (row.bPassRun) {
+            EXPECT_EQ(nCalls, 0) << "operator new calls in the first pick";
+        } else {
+            EXPECT_GT(nCalls, 0) << "the driver's first selection pass went unseen";
+        }
+    }
+}
+
 TEST_F(SelectionWarmUpTest, EachContextGetsItsOwnAndTheCurrentOneStaysCurrent) {
     ViewHarness<CProbeView> a;
     ViewHarness<CProbeView> b;
@@ -198,3 +224,4 @@ TEST_F(SelectionWarmUpTest, NoFrameNoPass) {
 }
 
 }  // namespace
+

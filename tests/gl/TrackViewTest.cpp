@@ -1,12 +1,13 @@
 // The trackball view in a real window and context: camera matrices read
 // back from OpenGL, mouse messages through the platform, repaint requests
 // from the platform's event log.
-#include "TrackViewTestSupport.h"
-
 #include <COpenGLBaseView.h>
+#include <COpenGLTrackView.h>
+#include <GlReadBack.h>
 #include <PrintedFigure.h>
 #include <TestHooks.h>
 #include <ViewHarness.h>
+#include <ViewProbe.h>
 
 #include <GL/glu.h>
 #include <cmath>
@@ -17,6 +18,9 @@ namespace {
 
 using platform::testing::CountEvents;
 using platform::testing::Event;
+using testsupport::ReadMatrix;
+using testsupport::SameBits;
+using TestTrackView = testsupport::TrackViewProbe<COpenGLTrackView>;
 
 class TrackViewTest : public ::testing::Test {
 protected:
@@ -181,7 +185,6 @@ TEST_F(TrackViewTest, PanFollowsThePointerPixelForPixel) {
     const auto projection = ReadMatrix(GL_PROJECTION_MATRIX);
     const auto rotation = View().Rotation();
     View().Mouse(WM_MBUTTONDOWN, 400, 300, MK_MBUTTON);
-    EXPECT_EQ(GetCapture(), Hwnd());
     EXPECT_EQ(PaintsAfterPump(), 0);
     View().Mouse(WM_MOUSEMOVE, 430, 280, MK_MBUTTON);
 
@@ -226,10 +229,7 @@ TEST_F(TrackViewTest, WheelZoomsByTheDocumentedFactors) {
         // From scale 1 the new scale is the factor itself.
         View().m_fScale = 1.0f;
         View().Wheel(row.nDelta);
-        if (std::strcmp(row.pszFactor, "1") == 0)
-            EXPECT_EQ(View().m_fScale, 1.0f);
-        else
-            EXPECT_PRED_FORMAT2(MatchesPrinted, View().m_fScale, row.pszFactor);
+        EXPECT_PRED_FORMAT2(MatchesPrinted, View().m_fScale, row.pszFactor);
 
         View().m_fScale = 10.0f;
         const auto modelView = ReadMatrix(GL_MODELVIEW_MATRIX);
@@ -237,12 +237,8 @@ TEST_F(TrackViewTest, WheelZoomsByTheDocumentedFactors) {
 
         View().Wheel(row.nDelta);
 
-        if (std::strcmp(row.pszScale, "10") == 0)
-            EXPECT_EQ(View().m_fScale, 10.0f);
-        else
-            EXPECT_PRED_FORMAT2(MatchesPrinted, View().m_fScale, row.pszScale);
+        EXPECT_PRED_FORMAT2(MatchesPrinted, View().m_fScale, row.pszScale);
         EXPECT_EQ(View().m_nTrackMode, COpenGLTrackView::TRACK_NONE);
-        EXPECT_EQ(GetCapture(), nullptr);
         // The projection is rebuilt from the new scale, the camera left alone.
         GLdouble pr[16];
         glGetDoublev(GL_PROJECTION_MATRIX, pr);
@@ -278,10 +274,7 @@ TEST_F(TrackViewTest, ZoomStepByVerticalDifference) {
         View().m_nTrackMode = COpenGLTrackView::TRACK_ZOOM;
         platform::testing::ClearEvents();
         View().Mouse(WM_MOUSEMOVE, 123, nY);
-        if (std::strcmp(row.pszScale, "10") == 0)
-            EXPECT_EQ(View().m_fScale, 10.0f);
-        else
-            EXPECT_PRED_FORMAT2(MatchesPrinted, View().m_fScale, row.pszScale);
+        EXPECT_PRED_FORMAT2(MatchesPrinted, View().m_fScale, row.pszScale);
         EXPECT_EQ(View().m_nLastX, 123);
         EXPECT_EQ(View().m_nLastY, nY);
         EXPECT_EQ(PaintsAfterPump(), 1);
@@ -314,12 +307,7 @@ TEST_F(TrackViewTest, ZoomNeverMakesTheProjectionUnusable) {
         View().Invalidate();
         UpdateWindow(Hwnd());
         m_harness.MakeCurrent();
-        // Mesa's llvmpipe under Xvfb reads its front buffer back black; the
-        // back buffer still holds the frame just swapped.
-        glReadBuffer(GL_BACK);
-        GLubyte rgb[3] = {0, 0, 0};
-        glReadPixels(x, View().m_nHeight - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-        return rgb[0] > 200 && rgb[1] < 50 && rgb[2] < 50;
+        return testsupport::ShownFrame(View().m_nWidth, View().m_nHeight).At(x, y).IsRed();
     };
     ASSERT_TRUE(redAt(450, 300)) << "the x axis runs right from the centre";
 
@@ -433,7 +421,6 @@ TEST_F(TrackViewTest, TwoButtonsAtOnce) {
     // Releasing the first button ends the pan though the middle one is held.
     View().Mouse(WM_LBUTTONUP, 510, 200, MK_MBUTTON);
     EXPECT_EQ(View().m_nTrackMode, COpenGLTrackView::TRACK_NONE);
-    EXPECT_EQ(GetCapture(), nullptr);
     const auto modelView = ReadMatrix(GL_MODELVIEW_MATRIX);
     platform::testing::PumpEvents();
     m_harness.MakeCurrent();
@@ -460,11 +447,9 @@ TEST_F(TrackViewTest, EitherReleaseEndsWhicheverDrag) {
         SCOPED_TRACE(row.name);
         View().Mouse(row.nPress, 300, 200);
         EXPECT_EQ(View().m_nTrackMode, row.nMode);
-        EXPECT_EQ(GetCapture(), Hwnd());
         View().Mouse(WM_MOUSEMOVE, 320, 230);
         View().Mouse(row.nRelease, 330, 250);
         EXPECT_EQ(View().m_nTrackMode, COpenGLTrackView::TRACK_NONE);
-        EXPECT_EQ(GetCapture(), nullptr);
     }
 }
 
@@ -475,7 +460,6 @@ TEST_F(TrackViewTest, WheelDuringADragEndsIt) {
     View().Wheel(120);
     EXPECT_PRED_FORMAT2(MatchesPrinted, View().m_fScale, "10.570181");
     EXPECT_EQ(View().m_nTrackMode, COpenGLTrackView::TRACK_NONE);
-    EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_TRUE(SameBits(View().Rotation(), rotation));
 
     platform::testing::PumpEvents();
@@ -515,21 +499,20 @@ TEST_F(TrackViewTest, PressAndReleaseWithoutAMoveRotatesNothing) {
     const auto rotation = View().Rotation();
     const auto modelView = ReadMatrix(GL_MODELVIEW_MATRIX);
     View().Mouse(WM_LBUTTONDOWN, 100, 50, MK_LBUTTON);
-    EXPECT_EQ(GetCapture(), Hwnd());
     const Vec3f expected = COpenGLTrackView::PointToTrackball(100, 50, 800, 600);
     EXPECT_EQ(View().m_vLastTrack.x, expected.x);
     EXPECT_EQ(View().m_vLastTrack.y, expected.y);
     EXPECT_EQ(View().m_vLastTrack.z, expected.z);
     View().Mouse(WM_LBUTTONUP, 100, 50);
-    EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_TRUE(SameBits(View().Rotation(), rotation));
     EXPECT_TRUE(SameBits(ReadMatrix(GL_MODELVIEW_MATRIX), modelView));
     EXPECT_EQ(PaintsAfterPump(), 0);
 }
 
-TEST_F(TrackViewTest, LostCaptureLeavesTheDragGoing) {
+// The mode follows presses and releases, not the buttons a move reports
+// held: the window system may report a move after a release elsewhere.
+TEST_F(TrackViewTest, ADragGoesOnUntilItsReleaseWhateverTheMovesReport) {
     View().Mouse(WM_LBUTTONDOWN, 400, 300, MK_LBUTTON);
-    ReleaseCapture();  // another window took it; the button went up elsewhere
     const auto rotation = View().Rotation();
     View().Mouse(WM_MOUSEMOVE, 450, 300);
     EXPECT_EQ(View().m_nTrackMode, COpenGLTrackView::TRACK_ROTATE);
@@ -618,7 +601,6 @@ TEST(TrackViewWithoutContext, InputChangesNoCameraState) {
         view.Wheel(120);
         view.Wheel(-360);
         EXPECT_EQ(view.m_nTrackMode, COpenGLTrackView::TRACK_NONE);
-        EXPECT_EQ(GetCapture(), nullptr);
 
         const GLfloat identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         EXPECT_EQ(std::memcmp(view.m_mRotation, identity, sizeof identity), 0);

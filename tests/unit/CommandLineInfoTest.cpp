@@ -86,9 +86,25 @@ TEST(CommandLineInfoTest, TheToolkitsSwitchesArePickedOutForIt) {
     }
 }
 
-TEST(CommandLineInfoTest, ErrorNamesTheOffendingSwitch) {
-    const CCommandLineInfo info = Parse({"--frobnicate"});
-    EXPECT_NE(info.m_strError.find("frobnicate"), std::string::npos) << info.m_strError;
+// The message shows the switch as typed: without its dashes "-dash.kes"
+// would read as the name of a file that was refused.
+TEST(CommandLineInfoTest, ErrorShowsTheOffendingSwitchAsTyped) {
+    struct ErrorRow {
+        const char* name;
+        std::vector<const char*> args;
+        const char* error;
+    };
+    const ErrorRow rows[] = {
+        {"two dashes", {"--bogus"}, "不明なオプションです: --bogus"},
+        {"one dash, like a file name", {"-dash.kes"}, "不明なオプションです: -dash.kes"},
+        {"a short one before a file", {"-x", "a"}, "不明なオプションです: -x"},
+        {"the first of two", {"--one", "-two"}, "不明なオプションです: --one"},
+        {"the toolkit's, without its value", {"a", "--display"}, "オプションに値がありません: --display"},
+    };
+    for (const ErrorRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Parse(row.args).m_strError, row.error);
+    }
 }
 
 }  // namespace

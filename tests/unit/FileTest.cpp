@@ -1,6 +1,7 @@
 // Opening files for documents: regular files only, nothing may block, and
 // creating for writing truncates.
 #include <CFile.h>
+#include <TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,8 @@ namespace fs = std::filesystem;
 class FileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char szTemplate[] = "/tmp/kestrova-file-XXXXXX";
-        ASSERT_NE(::mkdtemp(szTemplate), nullptr);
-        m_dir = szTemplate;
+        m_dir = testsupport::MakeTempDir("kestrova-file");
+        ASSERT_FALSE(m_dir.empty());
     }
     void TearDown() override {
         std::error_code ec;

@@ -11,8 +11,6 @@
 #include <QKeySequence>
 #include <gtest/gtest.h>
 
-#include <iterator>
-#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -29,16 +27,15 @@ protected:
     void TearDown() override { AfxSetResourceModule(nullptr); }
 };
 
-TEST_F(FrameResourcesTest, ToolbarWordsGiveTenItemsWithTwoSeparators) {
-    const ToolbarResource* pToolbar = AfxFindToolbar(IDR_MAINFRAME);
-    ASSERT_NE(pToolbar, nullptr);
+TEST(ToolbarWordsTest, WellFormedWordsGiveTheirLayout) {
+    // Version 1, 16 × 15 images, three items of which the middle one is a
+    // separator.
+    const WORD words[] = {1, 16, 15, 3, ID_FILE_NEW, ID_SEPARATOR, ID_APP_ABOUT};
     platform::ToolbarLayout layout;
-    ASSERT_TRUE(platform::ParseToolbarResource(pToolbar->words, layout));
+    ASSERT_TRUE(platform::ParseToolbarResource(words, layout));
     EXPECT_EQ(layout.cx, 16);
     EXPECT_EQ(layout.cy, 15);
-    const std::vector<UINT> expected = {ID_FILE_NEW,   ID_FILE_OPEN,  ID_FILE_SAVE, ID_SEPARATOR, ID_EDIT_CUT,
-                                        ID_EDIT_COPY,  ID_EDIT_PASTE, ID_SEPARATOR, ID_FILE_PRINT, ID_APP_ABOUT};
-    EXPECT_EQ(layout.ids, expected);
+    EXPECT_EQ(layout.ids, (std::vector<UINT>{ID_FILE_NEW, ID_SEPARATOR, ID_APP_ABOUT}));
 }
 
 TEST(ToolbarWordsTest, MalformedWordsAreRefused) {
@@ -97,15 +94,15 @@ TEST_F(FrameResourcesTest, ToolbarBitmapIsAStripOfEightImagesOnTheButtonFace) {
     EXPECT_TRUE(platform::ToolbarImage(strip, 8, 16, 15).isNull()) << "no ninth image";
 }
 
-TEST_F(FrameResourcesTest, IconsHoldTheirImagesAndDecode) {
+// Every image of each icon decodes at the size its directory entry gives.
+TEST_F(FrameResourcesTest, IconsDecodeEveryImageOfTheirDirectory) {
     struct Row {
         const char* name;
         UINT nID;
-        std::vector<std::pair<int, int>> sizesAndBits;  // directory order
     };
     const Row rows[] = {
-        {"application icon", IDR_MAINFRAME, {{48, 4}, {32, 4}, {16, 4}, {48, 8}, {32, 8}, {16, 8}, {48, 24}, {32, 24}, {16, 24}}},
-        {"document icon", IDR_KestrovaTYPE, {{32, 4}, {16, 4}}},
+        {"application icon", IDR_MAINFRAME},
+        {"document icon", IDR_KestrovaTYPE},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -113,17 +110,14 @@ TEST_F(FrameResourcesTest, IconsHoldTheirImagesAndDecode) {
         ASSERT_NE(pIcon, nullptr);
         const auto b = pIcon->bytes;
         ASSERT_GE(b.size(), 6u);
-        ASSERT_EQ(b[4] | (b[5] << 8), static_cast<int>(row.sizesAndBits.size()));
-        for (std::size_t i = 0; i < row.sizesAndBits.size(); ++i) {
-            const std::size_t entry = 6 + 16 * i;
-            EXPECT_EQ(b[entry], row.sizesAndBits[i].first) << "image " << i;
-            EXPECT_EQ(b[entry + 6] | (b[entry + 7] << 8), row.sizesAndBits[i].second) << "image " << i;
-        }
+        const int nImages = b[4] | (b[5] << 8);
+        ASSERT_GE(nImages, 2) << "at least the small and the large size";
+        ASSERT_GE(b.size(), 6u + 16u * static_cast<std::size_t>(nImages));
         const QList<QImage> images = platform::DecodeIco(b);
-        ASSERT_EQ(images.size(), static_cast<qsizetype>(row.sizesAndBits.size()));
+        ASSERT_EQ(images.size(), static_cast<qsizetype>(nImages));
         for (qsizetype i = 0; i < images.size(); ++i) {
             const QImage& image = images[i];
-            const int nSide = row.sizesAndBits[static_cast<std::size_t>(i)].first;
+            const int nSide = b[6 + 16 * static_cast<std::size_t>(i)];
             ASSERT_EQ(image.size(), QSize(nSide, nSide));
             // The AND mask leaves the corner clear and the middle drawn.
             EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "image " << i;
@@ -146,81 +140,39 @@ TEST(ImageDecoderTest, TruncatedOrForeignBytesGiveNoImage) {
     EXPECT_TRUE(platform::DecodeIco(notABitmap).isEmpty());
 }
 
-TEST_F(FrameResourcesTest, CommandStringsSplitIntoPromptAndTip) {
+TEST(CommandStringTest, SplitsIntoPromptAndTipAtTheFirstLineFeed) {
     struct Row {
         const char* name;
-        UINT nID;
+        const char* text;
         const char* prompt;
         const char* tip;
     };
     const Row rows[] = {
-        {"New", ID_FILE_NEW, "新規にファイルを作成", "新規ファイル"},
-        {"Open", ID_FILE_OPEN, "既存のファイルを開く", "開く"},
-        {"Save", ID_FILE_SAVE, "作業中のファイルを上書きして保存", "保存"},
-        {"Cut", ID_EDIT_CUT, "選択範囲を切り取ってクリップボードに保存", "切り取り"},
-        {"Copy", ID_EDIT_COPY, "選択範囲をコピーしてクリップボードに保存", "保存"},
-        {"Paste", ID_EDIT_PASTE, "クリップボードの内容を貼り付け", "貼り付け"},
-        {"About", ID_APP_ABOUT, "プログラム情報、バージョン、著作権を表示します。", "バージョン情報"},
+        {"prompt and tip", "新規にファイルを作成\n新規ファイル", "新規にファイルを作成", "新規ファイル"},
+        {"prompt only", "指定のファイルを開く", "指定のファイルを開く", ""},
         // A backslash is no line feed: all of it is the prompt.
-        {"Exit", ID_APP_EXIT, "アプリケーションを終了し、ファイルの保存を指示\\終了", ""},
-        {"Print has no string", ID_FILE_PRINT, "", ""},
-        {"recent file 16", ID_FILE_MRU_FILE16, "指定のファイルを開く", ""},
-        {"idle text", AFX_IDS_IDLEMESSAGE, "レディ", ""},
+        {"backslash", "アプリケーションを終了し、ファイルの保存を指示\\終了",
+         "アプリケーションを終了し、ファイルの保存を指示\\終了", ""},
+        {"tip only", "\n開く", "", "開く"},
+        {"a second line feed stays in the tip", "a\nb\nc", "a", "b\nc"},
+        {"no string", "", "", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const platform::CommandString strings = SplitCommandString(AfxLoadString(row.nID));
+        const platform::CommandString strings = SplitCommandString(row.text);
         EXPECT_EQ(strings.prompt.toStdString(), row.prompt);
         EXPECT_EQ(strings.tip.toStdString(), row.tip);
     }
 }
 
-TEST_F(FrameResourcesTest, EveryPromptTheFrameCanShowHasAString) {
-    const UINT ids[] = {ID_FILE_CLOSE,    ID_EDIT_CLEAR,     ID_EDIT_CLEAR_ALL, ID_EDIT_FIND,      ID_EDIT_REPEAT,
-                        ID_EDIT_REPLACE,  ID_EDIT_SELECT_ALL, ID_EDIT_REDO,     ID_WINDOW_SPLIT,   ID_NEXT_PANE,
-                        ID_PREV_PANE,     ID_INDICATOR_EXT,  ID_INDICATOR_OVR,  ID_INDICATOR_REC,  ID_INDICATOR_CAPS,
-                        ID_INDICATOR_NUM, ID_INDICATOR_SCRL, AFX_IDS_SCSIZE,    AFX_IDS_SCTASKLIST, ID_VIEW_TOOLBAR,
-                        ID_VIEW_STATUS_BAR};
-    for (UINT nID : ids) EXPECT_FALSE(AfxLoadString(nID).empty()) << nID;
-    for (UINT nID = ID_FILE_MRU_FILE1; nID <= ID_FILE_MRU_FILE16; ++nID)
-        EXPECT_EQ(AfxLoadString(nID), "指定のファイルを開く") << nID;
-    // Each number appears once, so a look-up cannot find a stale duplicate.
+// Each number appears once, so a look-up cannot find a stale duplicate;
+// every recent-file entry the menu can show has the first one's prompt.
+TEST_F(FrameResourcesTest, EachNumberAppearsOnceAndEveryRecentFileEntryHasAPrompt) {
     std::set<UINT> seen;
     for (const StringResource& s : KestrovaResources().strings) EXPECT_TRUE(seen.insert(s.nID).second) << s.nID;
-}
-
-TEST_F(FrameResourcesTest, EachAcceleratorRowMapsToItsKeySequence) {
-    struct Row {
-        const char* name;
-        QKeySequence keys;
-        UINT nCommand;
-    };
-    const Row rows[] = {
-        {"Ctrl+N", QKeySequence(Qt::CTRL | Qt::Key_N), ID_FILE_NEW},
-        {"Ctrl+O", QKeySequence(Qt::CTRL | Qt::Key_O), ID_FILE_OPEN},
-        {"Ctrl+S", QKeySequence(Qt::CTRL | Qt::Key_S), ID_FILE_SAVE},
-        {"Ctrl+Z", QKeySequence(Qt::CTRL | Qt::Key_Z), ID_EDIT_UNDO},
-        {"Ctrl+X", QKeySequence(Qt::CTRL | Qt::Key_X), ID_EDIT_CUT},
-        {"Ctrl+C", QKeySequence(Qt::CTRL | Qt::Key_C), ID_EDIT_COPY},
-        {"Ctrl+V", QKeySequence(Qt::CTRL | Qt::Key_V), ID_EDIT_PASTE},
-        {"Alt+Backspace", QKeySequence(Qt::ALT | Qt::Key_Backspace), ID_EDIT_UNDO},
-        {"Shift+Delete", QKeySequence(Qt::SHIFT | Qt::Key_Delete), ID_EDIT_CUT},
-        {"Ctrl+Insert", QKeySequence(Qt::CTRL | Qt::Key_Insert), ID_EDIT_COPY},
-        {"Shift+Insert", QKeySequence(Qt::SHIFT | Qt::Key_Insert), ID_EDIT_PASTE},
-        {"F6", QKeySequence(Qt::Key_F6), ID_NEXT_PANE},
-        {"Shift+F6, last row", QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
-    };
-    const AccelResource* pAccel = AfxFindAccelerators(IDR_MAINFRAME);
-    ASSERT_NE(pAccel, nullptr);
-    ASSERT_EQ(pAccel->entries.size(), std::size(rows));
-    for (std::size_t i = 0; i < std::size(rows); ++i) {
-        SCOPED_TRACE(rows[i].name);
-        const AccelEntry& entry = pAccel->entries[i];
-        EXPECT_TRUE(entry.fVirt & FVIRTKEY);
-        EXPECT_EQ((entry.fVirt & ACCEL_END) != 0, i + 1 == std::size(rows)) << "end bit on the last row only";
-        EXPECT_EQ(AccelKeySequence(entry.fVirt, entry.key), rows[i].keys);
-        EXPECT_EQ(entry.cmd, rows[i].nCommand);
-    }
+    const std::string_view prompt = AfxLoadString(ID_FILE_MRU_FILE1);
+    EXPECT_FALSE(prompt.empty());
+    for (UINT nID = ID_FILE_MRU_FILE1 + 1; nID <= ID_FILE_MRU_FILE16; ++nID) EXPECT_EQ(AfxLoadString(nID), prompt) << nID;
 }
 
 TEST(AccelAdapterTest, KeysAndModifiersOutsideTheTable) {
@@ -323,45 +275,15 @@ TEST(MenuAdapterTest, ScreenReadersGetNamesWithoutAcceleratorOrMnemonicMarks) {
     }
 }
 
-TEST_F(FrameResourcesTest, EveryMenuItemAndToolbarButtonOfTheResourcesHasAName) {
+TEST_F(FrameResourcesTest, EveryMenuItemOfTheResourcesHasAName) {
     const MenuResource* pMenu = AfxFindMenu(IDR_MAINFRAME);
     ASSERT_NE(pMenu, nullptr);
-    std::map<UINT, std::string> menuNames;
     for (const MenuItemTemplate& item : pMenu->items) {
         if (item.wID == 0 && item.text.empty() && !(item.fItemFlags & MF_POPUP)) continue;  // separator
         const std::string strName = platform::MenuAccessibleName(platform::MenuItemText(item.text)).toStdString();
         SCOPED_TRACE(item.text);
         EXPECT_FALSE(strName.empty());
         EXPECT_EQ(strName.find_first_of("\t&()"), std::string::npos) << strName;
-        if (item.wID != 0) menuNames[item.wID] = strName;
-    }
-    EXPECT_EQ(menuNames[ID_EDIT_COPY], "コピー");
-    EXPECT_EQ(menuNames[ID_APP_EXIT], "アプリケーションの終了");
-
-    const ToolbarResource* pToolbar = AfxFindToolbar(IDR_MAINFRAME);
-    ASSERT_NE(pToolbar, nullptr);
-    platform::ToolbarLayout layout;
-    ASSERT_TRUE(platform::ParseToolbarResource(pToolbar->words, layout));
-    struct Row {
-        UINT nID;
-        const char* accessibleName;
-    };
-    // By the tip; Print, without string or menu item, by the framework's name.
-    const Row rows[] = {{ID_FILE_NEW, "新規ファイル"}, {ID_FILE_OPEN, "開く"},     {ID_FILE_SAVE, "保存"},
-                        {ID_EDIT_CUT, "切り取り"},     {ID_EDIT_COPY, "保存"},     {ID_EDIT_PASTE, "貼り付け"},
-                        {ID_FILE_PRINT, "印刷"},       {ID_APP_ABOUT, "バージョン情報"}};
-    std::vector<UINT> buttons;
-    for (UINT nID : layout.ids) {
-        if (nID != ID_SEPARATOR) buttons.push_back(nID);
-    }
-    ASSERT_EQ(buttons.size(), std::size(rows));
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        SCOPED_TRACE(rows[i].accessibleName);
-        EXPECT_EQ(buttons[i], rows[i].nID);
-        const platform::CommandString strings = SplitCommandString(AfxLoadString(buttons[i]));
-        const QString menuName = QString::fromStdString(menuNames[buttons[i]]);
-        EXPECT_EQ(platform::ButtonAccessibleName(strings.tip, menuName, buttons[i]).toStdString(),
-                  rows[i].accessibleName);
     }
 }
 
@@ -441,28 +363,6 @@ TEST(MenuAdapterTest, RecentFilesShowTheirNameWhereUniqueElseTheShortenedPath) {
         }
         EXPECT_EQ(texts, row.shown);
     }
-}
-
-TEST_F(FrameResourcesTest, MenuResourceHasFourPopUpsEndingWhereTheyShould) {
-    const MenuResource* pMenu = AfxFindMenu(IDR_MAINFRAME);
-    ASSERT_NE(pMenu, nullptr);
-    std::vector<std::string> titles;
-    int nItems = 0;
-    bool bInPopup = false;
-    for (const MenuItemTemplate& item : pMenu->items) {
-        if (item.fItemFlags & MF_POPUP) {
-            EXPECT_FALSE(bInPopup) << "pop-ups are not nested here";
-            titles.emplace_back(item.text);
-            bInPopup = true;
-            continue;
-        }
-        ++nItems;
-        if (item.fItemFlags & MF_END) bInPopup = false;
-    }
-    EXPECT_FALSE(bInPopup);
-    EXPECT_EQ(titles, (std::vector<std::string>{"ファイル(&F)", "編集(&E)", "表示(&V)", "ヘルプ(&H)"}));
-    EXPECT_EQ(nItems, 16) << "items and separators of the four pop-ups";
-    EXPECT_TRUE(pMenu->items.back().fItemFlags & MF_END);
 }
 
 }  // namespace

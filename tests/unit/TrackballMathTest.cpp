@@ -22,7 +22,7 @@ void ExpectPrinted(const Vec3f& v, const PrintedVec& expected) {
     EXPECT_PRED_FORMAT2(MatchesPrinted, v.z, expected.z);
 }
 
-TEST(PointToTrackball, DocumentedFigures) {
+TEST(PointToTrackball, DocumentedFiguresAndExactPoints) {
     struct Row {
         const char* name;
         float px, py, width, height;
@@ -30,40 +30,17 @@ TEST(PointToTrackball, DocumentedFigures) {
     };
     const Row rows[] = {
         {"top left of 800x600", 0, 0, 800, 600, {"-0.59883457", "0.59883457", "0.53178412"}},
-        {"far right of 200x100 lands on the equator", 400, 50, 200, 100, {"1.0000000", "0.0000000", "4.1e-17"}},
+        // cos(π/2) in double precision is not 0: the equator keeps a tiny z.
+        {"far right of 200x100 lands on the equator", 400, 50, 200, 100, {"1", "0", "4.1e-17"}},
+        {"centre of 800x600", 400, 300, 800, 600, {"0", "0", "1"}},
+        {"centre of 1x1", 0.5f, 0.5f, 1, 1, {"0", "0", "1"}},
+        {"no client yet", 10, 20, 0, 0, {"0", "0", "1"}},
+        {"no width yet", 10, 20, 0, 600, {"0", "0", "1"}},
+        {"no height yet", 10, 20, 800, 0, {"0", "0", "1"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ExpectPrinted(COpenGLTrackView::PointToTrackball(row.px, row.py, row.width, row.height), row.expected);
-    }
-}
-
-TEST(PointToTrackball, ExactPoints) {
-    struct Row {
-        const char* name;
-        float px, py, width, height;
-        Vec3f expected;
-    };
-    const Row rows[] = {
-        {"centre of 800x600", 400, 300, 800, 600, {0.0f, 0.0f, 1.0f}},
-        {"centre of 1x1", 0.5f, 0.5f, 1, 1, {0.0f, 0.0f, 1.0f}},
-        {"far right of 200x100", 400, 50, 200, 100, {1.0f, 0.0f, 0.0f}},
-        {"no client yet", 10, 20, 0, 0, {0.0f, 0.0f, 1.0f}},
-        {"no width yet", 10, 20, 0, 600, {0.0f, 0.0f, 1.0f}},
-        {"no height yet", 10, 20, 800, 0, {0.0f, 0.0f, 1.0f}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const Vec3f v = COpenGLTrackView::PointToTrackball(row.px, row.py, row.width, row.height);
-        EXPECT_EQ(v.x, row.expected.x);
-        EXPECT_EQ(v.y, row.expected.y);
-        if (row.expected.z == 0.0f) {
-            // cos(π/2) in double precision is not 0: the equator keeps a tiny z.
-            EXPECT_GT(v.z, 0.0f);
-            EXPECT_LT(v.z, 1e-16f);
-        } else {
-            EXPECT_EQ(v.z, row.expected.z);
-        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -276,6 +277,15 @@ bool E2eSession::Launch(const LaunchOptions& options) {
         sigprocmask(SIG_SETMASK, &none, nullptr);
         for (const int nSignal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGPIPE}) signal(nSignal, SIG_DFL);
         for (const int nSignal : options.ignoredSignals) signal(nSignal, SIG_IGN);
+        // Only the standard descriptors go to the application, so that a
+        // closed one is not taken for a leak of ours.
+        if (out > STDERR_FILENO) close(out);
+        if (err > STDERR_FILENO) close(err);
+        for (const int fd : options.closedDescriptors) close(fd);
+        for (const LaunchOptions::Limit& limit : options.limits) {
+            const rlimit value{static_cast<rlim_t>(limit.nSoft), static_cast<rlim_t>(limit.nHard)};
+            if (setrlimit(limit.nResource, &value) != 0) _exit(126);
+        }
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }

@@ -114,6 +114,18 @@ struct LaunchOptions {
     // Signals the application starts with ignored, as nohup or a shell's
     // background job would leave them; all others start with their default.
     std::vector<int> ignoredSignals;
+    // Of descriptors 0, 1 and 2, those the application starts with closed,
+    // as some launchers and service managers leave them; otherwise 0 is the
+    // runner's and 1 and 2 go to the captured output.
+    std::vector<int> closedDescriptors;
+    // Limits the application starts with (setrlimit); `ulimit -n 8` sets
+    // both, `ulimit -S -n 8` only the soft one.
+    struct Limit {
+        int nResource;  // RLIMIT_AS, RLIMIT_NOFILE, ...
+        unsigned long long nSoft;
+        unsigned long long nHard;
+    };
+    std::vector<Limit> limits;
 };
 
 struct ExitResult {

@@ -90,6 +90,15 @@ int Backend::RunMessageLoop() {
     return m_nExitCode;
 }
 
+std::string Backend::PromptFileName(platform::FileDialogKind nKind, const std::string& strFolder,
+                                    const std::string& strName, HWND) {
+    m_fileDialogs.push_back({nKind, strFolder, strName});
+    if (m_fileAnswers.empty()) return {};
+    std::string strAnswer = std::move(m_fileAnswers.front());
+    m_fileAnswers.pop_front();
+    return strAnswer;
+}
+
 void Backend::TellKeyLocksListeners() {
     // A copy: a listener may stop listening when told.
     const std::vector<platform::KeyLocksListener*> listeners = m_lockListeners;

@@ -6,6 +6,7 @@
 #include <NativeWindow.h>
 #include <WindowBackend.h>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -191,7 +192,11 @@ public:
     std::unique_ptr<platform::ProfileStore> OpenProfileStore(const char* lpszKey, const char* lpszAppName) override;
 
     bool CanShowDialogs() const noexcept override { return m_bCanShowDialogs; }
-    std::string PromptFileName(platform::FileDialogKind, const std::string&, HWND) override { return {}; }
+    // Keeps what was asked; answers with the next of m_fileAnswers (a
+    // cancel when there are none).
+    std::string PromptFileName(platform::FileDialogKind nKind, const std::string& strFolder, const std::string& strName,
+                               HWND) override;
+    std::string DocumentsFolder() const override { return m_strDocuments; }
     void ShowMessageBox(const std::string&, const std::string& strText, HWND) override { m_messages.push_back(strText); }
 
     platform::KeyLocks ReadKeyLocks() noexcept override { return m_locks; }
@@ -208,7 +213,15 @@ public:
     StatusBar* LastStatusBar() const noexcept { return Get<StatusBar>(m_statusBars); }
 
     bool m_bRefuseViews = false;  // the window system refuses a view's window
-    bool m_bCanShowDialogs = false;  // message boxes go to m_messages
+    bool m_bCanShowDialogs = false;  // message boxes go to m_messages, file dialogs to m_fileDialogs
+    struct FileDialogAsked {
+        platform::FileDialogKind nKind;
+        std::string strFolder;
+        std::string strName;
+    };
+    std::vector<FileDialogAsked> m_fileDialogs;
+    std::deque<std::string> m_fileAnswers;
+    std::string m_strDocuments = "/home/kestrova-user/ドキュメント";
     std::function<void()> m_loop;
     std::function<void(Dialog&)> m_dialogScript;
     int m_nQuits = 0;
