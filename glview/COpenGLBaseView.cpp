@@ -30,7 +30,7 @@ constinit const PIXELFORMATDESCRIPTOR COpenGLBaseView::s_pixelFormat{
 };
 
 COpenGLBaseView::COpenGLBaseView() noexcept
-    : m_hRC(nullptr), m_pDC(nullptr), m_nAxesList(0), m_nWidth(0), m_nHeight(0) {}
+    : m_hRC(nullptr), m_pDC(nullptr), m_nAxesList(0), m_nWidth(0), m_nHeight(0), m_nDpi(USER_DEFAULT_SCREEN_DPI) {}
 
 COpenGLBaseView::~COpenGLBaseView() = default;
 
@@ -53,6 +53,16 @@ void COpenGLBaseView::OnSize(UINT, int cx, int cy) {
     }
     m_nWidth = cx;
     m_nHeight = cy;
+    // A new ratio comes with a size event; the axes' list holds the old
+    // line width and is compiled again at the next frame.
+    const UINT nDpi = GetDpiForWindow(m_hWnd);
+    if (nDpi != 0 && nDpi != m_nDpi) {
+        m_nDpi = nDpi;
+        if (m_nAxesList != 0) {
+            glDeleteLists(m_nAxesList, 1);
+            m_nAxesList = 0;
+        }
+    }
     glViewport(0, 0, cx, cy);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -118,7 +128,7 @@ void COpenGLBaseView::OnDraw(CDC*) {
         m_nAxesList = glGenLists(1);
         if (m_nAxesList != 0) {
             glNewList(m_nAxesList, GL_COMPILE);
-            DrawAxes();
+            DrawAxes(static_cast<GLfloat>(2.0 * PixelRatio()));
             glEndList();
         }
     }
@@ -133,7 +143,7 @@ void COpenGLBaseView::OnDraw(CDC*) {
     SwapBuffers(hDC);
 }
 
-void COpenGLBaseView::DrawAxes() {
+void COpenGLBaseView::DrawAxes(GLfloat fLineWidth) {
     static constexpr GLfloat kOrigin[3] = {0.0f, 0.0f, 0.0f};
     static constexpr GLfloat kX[3] = {10.0f, 0.0f, 0.0f};
     static constexpr GLfloat kY[3] = {0.0f, 10.0f, 0.0f};
@@ -141,7 +151,7 @@ void COpenGLBaseView::DrawAxes() {
 
     // Every replay restores the colour and line width it set.
     glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT);
-    glLineWidth(2.0f);
+    glLineWidth(fLineWidth);
     glBegin(GL_LINES);
     glColor3ub(255, 0, 0);
     glVertex3fv(kOrigin);
@@ -161,7 +171,9 @@ bool COpenGLBaseView::RenderScene() { return true; }
 bool COpenGLBaseView::SetupProjection() {
     const double w = m_nWidth;
     const double h = m_nHeight;
-    glOrtho(-(w * 0.5) / 10.0, (w * 0.5) / 10.0, -(h * 0.5) / 10.0, (h * 0.5) / 10.0, 0.1, 1000.0);
+    // 10 ratio-1 pixels per world unit.
+    const double s = 10.0 * PixelRatio();
+    glOrtho(-(w * 0.5) / s, (w * 0.5) / s, -(h * 0.5) / s, (h * 0.5) / s, 0.1, 1000.0);
     return true;
 }
 

@@ -4,6 +4,14 @@
 // three hooks through which derived views supply scene, projection and
 // camera.
 //
+// Pixels: the client size, mouse points and the viewport are device
+// pixels. Everything the picture is measured in (its scale, line widths,
+// point sizes) is given in the pixels of a ratio-1 display and multiplied by
+// the window's device pixel ratio, GetDpiForWindow / 96, which the view takes
+// with each accepted size event: at any ratio the view shows the ratio-1
+// picture magnified, drawn at device resolution. At ratio 1 every factor is
+// exactly 1.
+//
 // Between events OpenGL holds: matrix mode GL_MODELVIEW, the model-view
 // matrix equal to identity times SetupCamera, the projection matrix equal
 // to identity times SetupProjection.
@@ -12,6 +20,7 @@
 #include <CDC.h>
 #include <CView.h>
 #include <WinGL.h>
+#include <WinUser.h>
 
 #include <GL/gl.h>
 
@@ -56,13 +65,18 @@ protected:
     void OnDestroy();
 
     bool CreateGLContext();
-    static void DrawAxes();
+    // The axes, their lines fLineWidth device pixels wide.
+    static void DrawAxes(GLfloat fLineWidth);
+    // Device pixels per ratio-1 pixel, from the last accepted size event
+    // (1 before it).
+    double PixelRatio() const noexcept { return static_cast<double>(m_nDpi) / USER_DEFAULT_SCREEN_DPI; }
 
     HGLRC m_hRC;
     CClientDC* m_pDC;
     GLuint m_nAxesList;
     int m_nWidth;
     int m_nHeight;
+    UINT m_nDpi;
 
 private:
     static const MessageEntry s_messageEntries[];

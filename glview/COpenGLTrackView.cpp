@@ -105,34 +105,43 @@ void COpenGLTrackView::TrackMotion(int x, int y) {
         const int dy = Difference(y, m_nLastY);
         m_nLastX = x;
         m_nLastY = y;
-        // One pixel is 1/scale world units: the picture follows the pointer.
-        m_vCenter.x = Round(static_cast<double>(m_vCenter.x) - dx / static_cast<double>(m_fScale));
-        m_vCenter.y = Round(static_cast<double>(m_vCenter.y) + dy / static_cast<double>(m_fScale));
+        // One device pixel is 1/(scale · ratio) world units: the picture
+        // follows the pointer.
+        const double fPixelsPerUnit = static_cast<double>(m_fScale) * PixelRatio();
+        m_vCenter.x = Round(static_cast<double>(m_vCenter.x) - dx / fPixelsPerUnit);
+        m_vCenter.y = Round(static_cast<double>(m_vCenter.y) + dy / fPixelsPerUnit);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         SetupCamera();
         break;
     }
     case TRACK_ZOOM: {
-        const float e = Round(Difference(m_nLastY, y) * ZOOM_PER_PIXEL);
-        const float f = Round(std::pow(2.0, static_cast<double>(e)));
+        // The zoom goes by the travel in ratio-1 pixels.
+        const double fTravel = Difference(m_nLastY, y) / PixelRatio();
         m_nLastY = y;
-        // A scale outside the usable range would make the projection
-        // degenerate in single precision; such a step keeps the old scale.
-        const float fScale = Round(static_cast<double>(f) * m_fScale);
-        if (fScale >= MIN_SCALE && fScale <= MAX_SCALE) m_fScale = fScale;
         m_nLastX = x;
-        // Only the projection depends on the scale.
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        SetupProjection();
-        glMatrixMode(GL_MODELVIEW);
-        break;
+        Zoom(fTravel);
+        return;
     }
     default:
         return;
     }
     // Repaints coalesce: any number of steps before the next frame cost one.
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void COpenGLTrackView::Zoom(double fTravel) {
+    const float e = Round(fTravel * ZOOM_PER_PIXEL);
+    const float f = Round(std::pow(2.0, static_cast<double>(e)));
+    // A scale outside the usable range would make the projection
+    // degenerate in single precision; such a step keeps the old scale.
+    const float fScale = Round(static_cast<double>(f) * m_fScale);
+    if (fScale >= MIN_SCALE && fScale <= MAX_SCALE) m_fScale = fScale;
+    // Only the projection depends on the scale.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    SetupProjection();
+    glMatrixMode(GL_MODELVIEW);
     InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
@@ -152,8 +161,10 @@ void COpenGLTrackView::ApplyRotation(float angle, float ax, float ay, float az) 
 }
 
 bool COpenGLTrackView::SetupProjection() {
-    const double halfW = m_nWidth * 0.5 / static_cast<double>(m_fScale);
-    const double halfH = m_nHeight * 0.5 / static_cast<double>(m_fScale);
+    // The scale counts ratio-1 pixels; the client size is in device pixels.
+    const double fPixelsPerUnit = static_cast<double>(m_fScale) * PixelRatio();
+    const double halfW = m_nWidth * 0.5 / fPixelsPerUnit;
+    const double halfH = m_nHeight * 0.5 / fPixelsPerUnit;
     glOrtho(-halfW, halfW, -halfH, halfH, 0.1, 1000.0);
     return true;
 }
@@ -203,13 +214,21 @@ void COpenGLTrackView::OnMouseMove(UINT, CPoint point) {
 
 BOOL COpenGLTrackView::OnMouseWheel(UINT, short zDelta, CPoint pt) {
     SetCapture(m_hWnd);
-    // A third of the delta, truncated toward zero, as pixels of vertical
-    // zoom; fine-grained wheels simply zoom less per message.
+    // A third of the delta, truncated toward zero, as ratio-1 pixels of
+    // vertical zoom, so a notch zooms by the same factor at every ratio;
+    // fine-grained wheels simply zoom less per message.
     const int q = zDelta / 3;
     m_nLastX = pt.x;
     m_nLastY = pt.y;
     m_nTrackMode = TRACK_ZOOM;
-    TrackMotion(pt.x - q, pt.y - q);
+    // The zoom step of a travel of q up and left from the wheel's point,
+    // which it leaves as the reference point (without a client size it
+    // does nothing, as a motion step).
+    if (m_nWidth >= 1 && m_nHeight >= 1) {
+        m_nLastX = Difference(pt.x, q);
+        m_nLastY = Difference(pt.y, q);
+        Zoom(q);
+    }
     ReleaseCapture();
     m_nTrackMode = TRACK_NONE;
     return static_cast<BOOL>(Default());

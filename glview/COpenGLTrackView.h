@@ -25,6 +25,11 @@
 // below one notch (high-resolution wheels) are applied per message as they
 // come: delta / 3, truncated toward zero, pixels of zoom each.
 //
+// Pixels: points are device pixels, m_fScale counts ratio-1 pixels per
+// world unit (see COpenGLBaseView). A pan follows the pointer at any ratio;
+// a zoom step goes by the travel in ratio-1 pixels (device travel / ratio),
+// and a wheel notch zooms by the same factor at every ratio.
+//
 // Motion steps rebuild only the matrix their mode affects and request a
 // repaint; they never draw, and none of them allocates.
 #pragma once
@@ -108,6 +113,10 @@ protected:
     void OnMouseMove(UINT nFlags, CPoint point);
     // One zoom step, then no drag; returns the default processing's result.
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+
+    // One zoom step for fTravel ratio-1 pixels of upward travel: the scale
+    // times 2^(fTravel · 0.002), the projection rebuilt, a repaint requested.
+    void Zoom(double fTravel);
 
     int m_nTrackMode;
     int m_nLastX;

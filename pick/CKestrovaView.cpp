@@ -49,6 +49,8 @@ void CKestrovaView::ProcessScene(int nMode, const GLuint* pNames) {
     // Every group style below is undone by this one push, so a frame or a
     // pick leaves colour, widths, sizes and polygon mode as it found them.
     glPushAttrib(ALL_ATTRIB_BITS_1_1);
+    // Widths and sizes are ratio-1 pixels, drawn r device pixels each.
+    const GLfloat r = static_cast<GLfloat>(PixelRatio());
 
     // The name stack may not change inside glBegin/glEnd, so each element
     // gets a pair of its own. A highlight push is matched by its pop
@@ -74,13 +76,13 @@ void CKestrovaView::ProcessScene(int nMode, const GLuint* pNames) {
     glPopName();
 
     glPushName(NAME_LINES);
-    glLineWidth(2.0f);
+    glLineWidth(2.0f * r);
     glColor3f(0.0f, 0.5f, 0.5f);
     for (int i = 0; i < std::ssize(CUBE_EDGES); ++i) {
         const bool bHighlight = IsSelected(NAME_LINES, i);
         if (bHighlight) {
             glPushAttrib(GL_LINE_BIT | GL_CURRENT_BIT);
-            glLineWidth(5.0f);
+            glLineWidth(5.0f * r);
             glColor3f(0.0f, 1.0f, 1.0f);
         }
         glPushName(static_cast<GLuint>(i));
@@ -94,13 +96,13 @@ void CKestrovaView::ProcessScene(int nMode, const GLuint* pNames) {
     glPopName();
 
     glPushName(NAME_POINTS);
-    glPointSize(5.0f);
+    glPointSize(5.0f * r);
     glColor3f(0.5f, 0.0f, 0.5f);
     for (int i = 0; i < std::ssize(CUBE_VERTICES); ++i) {
         const bool bHighlight = IsSelected(NAME_POINTS, i);
         if (bHighlight) {
             glPushAttrib(GL_POINT_BIT | GL_CURRENT_BIT);
-            glPointSize(10.0f);
+            glPointSize(10.0f * r);
             glColor3f(1.0f, 0.0f, 1.0f);
         }
         glPushName(static_cast<GLuint>(i));
@@ -137,9 +139,10 @@ int CKestrovaView::PickAt(int x, int y) {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    // Client y runs downward, window y upward.
-    gluPickMatrix(static_cast<GLdouble>(x), static_cast<GLdouble>(m_nHeight - y), PICK_REGION_SIZE, PICK_REGION_SIZE,
-                  viewport);
+    // Client y runs downward, window y upward. The centre is the device
+    // pixel under the pointer; the region is 10 ratio-1 pixels wide.
+    const GLdouble fRegion = PICK_REGION_SIZE * PixelRatio();
+    gluPickMatrix(static_cast<GLdouble>(x), static_cast<GLdouble>(m_nHeight - y), fRegion, fRegion, viewport);
     SetupProjection();
     glMatrixMode(GL_MODELVIEW);
 

@@ -27,7 +27,8 @@ public:
 
     static constexpr int MAX_SELECTION_NAMES = 10;
     static constexpr GLsizei SELECT_BUFFER_SIZE = 512;
-    // Side of the square pick region around the cursor, in pixels.
+    // Side of the square pick region around the cursor, in ratio-1 pixels
+    // (times the device pixel ratio in device pixels).
     static constexpr double PICK_REGION_SIZE = 10.0;
 
     // The model in world coordinates: a cube of side 10 centred on the

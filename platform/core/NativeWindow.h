@@ -35,6 +35,9 @@ struct HWND__ {
     virtual bool IsVisible() const noexcept = 0;
     // Client size in device pixels.
     virtual void ClientSize(int& cx, int& cy) const noexcept = 0;
+    // Dots per inch of those pixels: 96 times the device pixel ratio of the
+    // output the window is on.
+    virtual UINT Dpi() const noexcept { return 96; }
     virtual void RequestPaint(bool bErase) noexcept = 0;
     // Paints now if a repaint is pending; true when it painted.
     virtual bool PaintIfPending() noexcept = 0;

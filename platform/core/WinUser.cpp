@@ -67,3 +67,5 @@ BOOL GetClientRect(HWND hWnd, RECT* lpRect) noexcept {
     *lpRect = RECT{0, 0, cx, cy};
     return TRUE;
 }
+
+UINT GetDpiForWindow(HWND hWnd) noexcept { return hWnd ? hWnd->Dpi() : 0; }

@@ -32,6 +32,12 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) noexcept;
 BOOL UpdateWindow(HWND hWnd) noexcept;
 BOOL ShowWindow(HWND hWnd, int nCmdShow) noexcept;
 BOOL GetClientRect(HWND hWnd, RECT* lpRect) noexcept;
+// Dots per inch of the window's device pixels, USER_DEFAULT_SCREEN_DPI
+// times the device pixel ratio of the output it is on; 0 for no window.
+// When the ratio changes the window gets a new WM_SIZE, in device pixels,
+// and is repainted.
+inline constexpr UINT USER_DEFAULT_SCREEN_DPI = 96;
+UINT GetDpiForWindow(HWND hWnd) noexcept;
 #endif
 
 // The window object of a handle; null when the handle has none.

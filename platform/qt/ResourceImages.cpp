@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <cstdint>
 #include <map>
+#include <utility>
 
 namespace platform {
 
@@ -166,9 +167,18 @@ QIcon ToolbarButtonIcon(const QImage& image, const QPalette& palette) {
                                TowardsFace(face.blue(), nGray), qAlpha(pShown[x]));
         }
     }
+    // The toolkit would smooth a 1x picture up at a higher device pixel
+    // ratio; the copies enlarged pixel for pixel, which it takes at ratios
+    // 2 to 4, keep the pictures crisp there.
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(shown), QIcon::Normal);
-    icon.addPixmap(QPixmap::fromImage(grayed), QIcon::Disabled);
+    for (int k = 1; k <= 4; ++k) {
+        for (const auto& [picture, mode] : {std::pair{&shown, QIcon::Normal}, std::pair{&grayed, QIcon::Disabled}}) {
+            QPixmap pixmap = QPixmap::fromImage(
+                picture->scaled(picture->size() * k, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+            pixmap.setDevicePixelRatio(k);
+            icon.addPixmap(pixmap, mode);
+        }
+    }
     return icon;
 }
 

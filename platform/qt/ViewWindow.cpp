@@ -15,8 +15,12 @@ namespace platform {
 
 namespace {
 
+// The device pixel under a position in device pixels. The toolkit hands
+// positions over in logical pixels, so at a fractional ratio the device
+// position comes back with rounding noise; a point within 1/1024 pixel
+// below a pixel's edge is taken as on it.
 WORD ToWord16(qreal v) noexcept {
-    const long n = std::lround(std::floor(v));
+    const long n = std::lround(std::floor(v + 1.0 / 1024));
     return static_cast<WORD>(static_cast<std::int16_t>(std::clamp<long>(n, -32768, 32767)));
 }
 
@@ -147,6 +151,13 @@ bool ViewWindow::event(QEvent* pEvent) {
         return true;
     }
     if (pEvent->type() == QEvent::Show) WatchTopLevel();
+    // A window moved to an output of another scale keeps its logical size,
+    // so no resize event may come; its device pixels changed all the same.
+    if (pEvent->type() == QEvent::ScreenChangeInternal) {
+        const bool bHandled = QWindow::event(pEvent);
+        SendSizeIfChanged();
+        return bHandled;
+    }
     return QWindow::event(pEvent);
 }
 
@@ -175,14 +186,24 @@ void ViewWindow::exposeEvent(QExposeEvent*) {
     Paint();
 }
 
+UINT ViewWindow::Dpi() const noexcept {
+    return static_cast<UINT>(std::lround(USER_DEFAULT_SCREEN_DPI * devicePixelRatio()));
+}
+
 void ViewWindow::resizeEvent(QResizeEvent*) {
     WatchTopLevel();
+    SendSizeIfChanged();
+}
+
+void ViewWindow::SendSizeIfChanged() {
     int cx = 0;
     int cy = 0;
     ClientSize(cx, cy);
-    if (cx == m_nLastWidth && cy == m_nLastHeight) return;
+    const UINT nDpi = Dpi();
+    if (cx == m_nLastWidth && cy == m_nLastHeight && nDpi == m_nLastDpi) return;
     m_nLastWidth = cx;
     m_nLastHeight = cy;
+    m_nLastDpi = nDpi;
     const WindowGuard window(this);
     Send(WM_SIZE, SIZE_RESTORED,
          MAKELPARAM(static_cast<WORD>(std::clamp(cx, 0, 65535)), static_cast<WORD>(std::clamp(cy, 0, 65535))));

@@ -47,6 +47,7 @@ public:
     void SetVisible(bool bShow) noexcept override { ShowNativeWindow(*this, bShow); }
     bool IsVisible() const noexcept override { return isVisible(); }
     void ClientSize(int& cx, int& cy) const noexcept override { ClientSizeOf(static_cast<const QWindow&>(*this), cx, cy); }
+    UINT Dpi() const noexcept override;
     void RequestPaint(bool bErase) noexcept override;
     bool PaintIfPending() noexcept override;
     bool PaintNow() noexcept override { return PaintWhenOnScreen(this, m_pContainer); }
@@ -71,6 +72,9 @@ protected:
 
 private:
     void Paint();
+    // WM_SIZE and a repaint when the client size in device pixels or the
+    // ratio behind it differs from the last one sent.
+    void SendSizeIfChanged();
     void SendMouse(UINT nMessage, QMouseEvent* pEvent);
     void WatchTopLevel();
 
@@ -84,6 +88,7 @@ private:
     bool m_bErasePending = false;
     int m_nLastWidth = -1;
     int m_nLastHeight = -1;
+    UINT m_nLastDpi = 0;
 };
 
 }  // namespace platform

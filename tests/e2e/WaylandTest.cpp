@@ -1,7 +1,8 @@
 // The real binary on Wayland, with DISPLAY unset. Under a headless weston it
 // shows the cube from its first frame, under its title and application id,
-// at output scale 1 and 2 in device pixels (the cube's front face is 100
-// device pixels wide at either). Nested in a private X server's weston,
+// at output scale 1 and 2 as a ratio-1 output shows it, magnified by the
+// scale (the cube's front face is 100 device pixels wide at 1, 200 at 2).
+// Nested in a private X server's weston,
 // whose seat is that server's pointer and keyboard, real input goes through
 // the compositor: right clicks pick and highlight, a middle drag pans with
 // the pointer, the wheel zooms, Caps Lock and Num Lock light their panes.
@@ -100,14 +101,17 @@ TEST(WaylandHeadlessTest, ShowsTheCubeFromTheFirstFrameInDevicePixels) {
         EXPECT_NE(views.frame.label.find(std::string(" of ") + KESTROVA_APP_ID), std::string::npos) << views.frame.label;
         const Box view = DeviceBox(views.view, nScale);
 
-        // The front face, 10 units at 10 pixels a unit, centred in the view.
+        // The front face, 10 units at 10 pixels a unit, centred in the view:
+        // the picture a ratio-1 output shows, magnified by the scale.
         Image shot;
         Box face;
         const bool bShown = session.WaitUntil(
             [&] {
                 shot = weston.Screenshot();
                 face = OliveBox(shot, view);
-                return std::abs(face.Width() - 100) <= 3 && std::abs(face.Height() - 100) <= 3;
+                // The olive inside of the face: 100 pixels less its edges, 2
+                // pixels wide, all magnified by the scale.
+                return std::abs(face.Width() - 98 * nScale) <= 3 && std::abs(face.Height() - 98 * nScale) <= 3;
             },
             kPatience);
         ASSERT_TRUE(bShown) << "face " << face.Width() << " x " << face.Height() << "; " << weston.Error();
@@ -115,14 +119,14 @@ TEST(WaylandHeadlessTest, ShowsTheCubeFromTheFirstFrameInDevicePixels) {
         EXPECT_LE(std::abs(face.CentreY() - view.CentreY()), 2);
         // The x axis leaves the face to the right, the y axis upwards.
         int nRed = 0, nGreen = 0;
-        for (int d = 55; d < 95; ++d) {
-            for (int across = -2; across <= 1; ++across) {
+        for (int d = 55 * nScale; d < 95 * nScale; ++d) {
+            for (int across = -2 * nScale; across <= nScale; ++across) {
                 nRed += shot.AtRoot(view.CentreX() + d, view.CentreY() + across).IsRed();
                 nGreen += shot.AtRoot(view.CentreX() + across, view.CentreY() - d).IsGreen();
             }
         }
-        EXPECT_GE(nRed, 40) << "x axis";
-        EXPECT_GE(nGreen, 40) << "y axis";
+        EXPECT_GE(nRed, 40 * nScale * nScale) << "x axis";
+        EXPECT_GE(nGreen, 40 * nScale * nScale) << "y axis";
         session.Kill();
     }
 }
@@ -239,15 +243,16 @@ TEST_F(WaylandNestedTest, ClicksPickDragsPanAndTheWheelZoomsAtEachScale) {
         ASSERT_TRUE(Start(nScale));
         ParkPointer();
         const Box start = Face();
-        EXPECT_LE(std::abs(start.Width() - 100), 3) << "device pixels throughout";
+        EXPECT_LE(std::abs(start.Width() - 98 * nScale), 3) << "the ratio-1 picture magnified";
         const int cx = m_view.CentreX();
         const int cy = m_view.CentreY();
 
         // Picks: the face's diagonal through the centre, then a triangle.
         Click(Button3, cx, cy);
         EXPECT_TRUE(m_session.WaitUntil([&] { return IsCyan(m_session.PixelAt(cx, cy)); }, kPatience)) << "centre not cyan";
-        Click(Button3, cx + 30, cy + 10);
-        EXPECT_TRUE(m_session.WaitUntil([&] { return IsYellow(m_session.PixelAt(cx + 30, cy + 10)); }, kPatience))
+        const int nInsideX = cx + 30 * nScale, nInsideY = cy + 10 * nScale;
+        Click(Button3, nInsideX, nInsideY);
+        EXPECT_TRUE(m_session.WaitUntil([&] { return IsYellow(m_session.PixelAt(nInsideX, nInsideY)); }, kPatience))
             << "face interior not yellow";
         EXPECT_FALSE(IsCyan(m_session.PixelAt(cx, cy))) << "the diagonal kept its highlight";
         // A miss changes nothing on screen (half a second is long enough
@@ -263,8 +268,10 @@ TEST_F(WaylandNestedTest, ClicksPickDragsPanAndTheWheelZoomsAtEachScale) {
         Box panned;
         EXPECT_TRUE(m_session.WaitUntil([&] {
             panned = Face();
-            return std::abs(panned.CentreX() - (start.CentreX() + 60)) <= 1 &&
-                   std::abs(panned.CentreY() - (start.CentreY() + 40)) <= 1;
+            // The highlighted triangle is not olive: the box of the olive
+            // rest is off by up to a ratio-1 pixel, magnified.
+            return std::abs(panned.CentreX() - (start.CentreX() + 60)) <= nScale &&
+                   std::abs(panned.CentreY() - (start.CentreY() + 40)) <= nScale;
         }, kPatience)) << "face centre moved by " << panned.CentreX() - start.CentreX() << ", " << panned.CentreY() - start.CentreY();
 
         // A notch away from the user zooms in: the face grows about the view centre.

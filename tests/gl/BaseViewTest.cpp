@@ -232,8 +232,11 @@ TEST_F(BaseViewTest, FirstSizeCreatesTheOneContextAndEverySizeLoadsViewportAndMa
         EXPECT_EQ(view.m_nWidth, row.cx);
         EXPECT_EQ(view.m_nHeight, row.cy);
         EXPECT_EQ(ReadViewport(), (std::array<GLint, 4>{0, 0, row.cx, row.cy}));
-        ExpectMatrixNear(ReadMatrix(GL_PROJECTION_MATRIX),
-                         Ortho(-row.halfWidth, row.halfWidth, -row.halfHeight, row.halfHeight, 0.1, 1000.0));
+        // The half sizes at ratio 1; at r device pixels per ratio-1 pixel
+        // the same size shows r times less of the scene.
+        const double r = harness.PixelRatio();
+        ExpectMatrixNear(ReadMatrix(GL_PROJECTION_MATRIX), Ortho(-row.halfWidth / r, row.halfWidth / r,
+                                                                 -row.halfHeight / r, row.halfHeight / r, 0.1, 1000.0));
         ExpectMatrixNear(ReadMatrix(GL_MODELVIEW_MATRIX), BaseCamera());
         GLint nMode = 0;
         glGetIntegerv(GL_MATRIX_MODE, &nMode);
@@ -356,7 +359,8 @@ TEST_F(BaseViewTest, FailedSetUpStepLeavesTheViewBlankAndTheNextSizeTriesAgain) 
         EXPECT_EQ(view.m_nWidth, 400);
         EXPECT_EQ(view.m_nHeight, 300);
         EXPECT_EQ(ReadViewport(), (std::array<GLint, 4>{0, 0, 400, 300}));
-        ExpectMatrixNear(ReadMatrix(GL_PROJECTION_MATRIX), Ortho(-20, 20, -15, 15, 0.1, 1000.0));
+        const double r = harness.PixelRatio();
+        ExpectMatrixNear(ReadMatrix(GL_PROJECTION_MATRIX), Ortho(-20 / r, 20 / r, -15 / r, 15 / r, 0.1, 1000.0));
 
         // One device context for the view's life, whatever the failed attempt left.
         platform::testing::ClearEvents();
@@ -454,11 +458,19 @@ TEST_F(BaseViewTest, ScreenShowsTheAxesWhereTheProjectionPutsThem) {
     auto green = [](testsupport::Rgb p) { return p.IsGreen(); };
     auto black = [](testsupport::Rgb p) { return p.IsBlack(); };
 
+    // The axes are 100 ratio-1 pixels long and 2 wide: r times that in
+    // device pixels.
+    const double r = harness.PixelRatio();
+    const int nLength = static_cast<int>(std::lround(100 * r));
+    const int nHalf = static_cast<int>(std::ceil(r));
+    const int nSlack = static_cast<int>(std::ceil(3 * r));
     // Along each axis every step shows it within a pixel of its line.
-    for (int d = 3; d < 98; ++d) {
+    for (int d = 3; d < nLength - 2; ++d) {
         bool bRed = false, bGreen = false;
-        for (int across = kH / 2 - 2; across <= kH / 2 + 1; ++across) bRed = bRed || red(at(kW / 2 + d, across));
-        for (int across = kW / 2 - 2; across <= kW / 2 + 1; ++across) bGreen = bGreen || green(at(across, kH / 2 + d));
+        for (int across = kH / 2 - 1 - nHalf; across <= kH / 2 + nHalf; ++across)
+            bRed = bRed || red(at(kW / 2 + d, across));
+        for (int across = kW / 2 - 1 - nHalf; across <= kW / 2 + nHalf; ++across)
+            bGreen = bGreen || green(at(across, kH / 2 + d));
         EXPECT_TRUE(bRed) << "x axis missing " << d << " px right of the centre";
         EXPECT_TRUE(bGreen) << "y axis missing " << d << " px above the centre";
     }
@@ -466,8 +478,10 @@ TEST_F(BaseViewTest, ScreenShowsTheAxesWhereTheProjectionPutsThem) {
     int nStray = 0;
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
-            const bool bNearX = x >= kW / 2 - 3 && x <= kW / 2 + 103 && y >= kH / 2 - 3 && y <= kH / 2 + 2;
-            const bool bNearY = y >= kH / 2 - 3 && y <= kH / 2 + 103 && x >= kW / 2 - 3 && x <= kW / 2 + 2;
+            const bool bNearX = x >= kW / 2 - nSlack && x <= kW / 2 + nLength + nSlack && y >= kH / 2 - nSlack &&
+                                y <= kH / 2 + nSlack - 1;
+            const bool bNearY = y >= kH / 2 - nSlack && y <= kH / 2 + nLength + nSlack && x >= kW / 2 - nSlack &&
+                                x <= kW / 2 + nSlack - 1;
             if (!bNearX && !bNearY && !black(at(x, y))) ++nStray;
         }
     }

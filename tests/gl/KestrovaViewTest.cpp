@@ -15,9 +15,11 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -70,6 +72,29 @@ public:
     }
     void WheelAt(short nDelta) { Wheel(nDelta, 700, 500); }
     CProbeView& View() { return m_harness->View(); }
+
+    // Device pixels per ratio-1 pixel.
+    double Ratio() const { return m_harness->PixelRatio(); }
+    // The figures below are client points of the ratio-1 picture; at ratio r
+    // the view shows that picture magnified r times about the client's
+    // centre. The device point where the ratio-1 point (x, y) shows.
+    std::array<int, 2> Dev(int x, int y) {
+        const int cx = View().m_nWidth / 2;
+        const int cy = View().m_nHeight / 2;
+        return {cx + static_cast<int>(std::lround((x - cx) * Ratio())),
+                cy + static_cast<int>(std::lround((y - cy) * Ratio()))};
+    }
+    // Drag through ratio-1 points.
+    void DragAt(UINT nDown, UINT nUp, std::initializer_list<std::array<int, 2>> points) {
+        auto it = points.begin();
+        auto d = Dev((*it)[0], (*it)[1]);
+        Send(nDown, d[0], d[1]);
+        for (++it; it != points.end(); ++it) {
+            d = Dev((*it)[0], (*it)[1]);
+            Send(WM_MOUSEMOVE, d[0], d[1]);
+        }
+        Send(nUp, 0, 0);
+    }
 
 protected:
     void SetUp() override { ASSERT_TRUE(Reopen(800, 600)); }
@@ -200,13 +225,13 @@ TEST_F(KestrovaViewTest, RightReleasePicksWhatTheGeometrySaysUnderEachCamera) {
          }},
         {"left drag to the right and up",
          [](KestrovaViewTest& t) {
-             t.Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, {{{400, 300}}, {{430, 300}}, {{460, 280}}, {{480, 260}}});
+             t.DragAt(WM_LBUTTONDOWN, WM_LBUTTONUP, {{{400, 300}}, {{430, 300}}, {{460, 280}}, {{480, 260}}});
          },
          {}},
         {"two left drags, down-left then right",
          [](KestrovaViewTest& t) {
-             t.Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, {{{400, 300}}, {{380, 340}}, {{350, 370}}});
-             t.Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, {{{300, 200}}, {{330, 210}}, {{370, 215}}});
+             t.DragAt(WM_LBUTTONDOWN, WM_LBUTTONUP, {{{400, 300}}, {{380, 340}}, {{350, 370}}});
+             t.DragAt(WM_LBUTTONDOWN, WM_LBUTTONUP, {{{300, 200}}, {{330, 210}}, {{370, 215}}});
          },
          {}},
         {"quarter turn about y",
@@ -218,13 +243,13 @@ TEST_F(KestrovaViewTest, RightReleasePicksWhatTheGeometrySaysUnderEachCamera) {
              // moves the picture with the pointer at any scale.
              t.WheelAt(240);
              t.WheelAt(240);
-             t.Drag(WM_MBUTTONDOWN, WM_MBUTTONUP, {{{400, 300}}, {{350, 280}}, {{300, 250}}});
+             t.DragAt(WM_MBUTTONDOWN, WM_MBUTTONUP, {{{400, 300}}, {{350, 280}}, {{300, 250}}});
          },
          {{"the pan moved the face centre with the pointer", 300, 250, Expect({0, L, 14}), 1}}},
         {"turned, panned and zoomed out",
          [](KestrovaViewTest& t) {
-             t.Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, {{{400, 300}}, {{420, 330}}, {{440, 350}}});
-             t.Drag(WM_MBUTTONDOWN, WM_MBUTTONUP, {{{400, 300}}, {{480, 330}}});
+             t.DragAt(WM_LBUTTONDOWN, WM_LBUTTONUP, {{{400, 300}}, {{420, 330}}, {{440, 350}}});
+             t.DragAt(WM_MBUTTONDOWN, WM_MBUTTONUP, {{{400, 300}}, {{480, 330}}});
              t.WheelAt(-120);
          },
          {}},
@@ -236,7 +261,12 @@ TEST_F(KestrovaViewTest, RightReleasePicksWhatTheGeometrySaysUnderEachCamera) {
         Flush();
 
         std::vector<Target> targets = TargetsFromGeometry(View().m_nHeight);
-        targets.insert(targets.end(), camera.fixed.begin(), camera.fixed.end());
+        for (Target target : camera.fixed) {
+            const auto d = Dev(target.x, target.y);
+            target.x = d[0];
+            target.y = d[1];
+            targets.push_back(target);
+        }
         for (const Target& target : targets) {
             SCOPED_TRACE(::testing::Message() << target.what << " at (" << target.x << ", " << target.y << ")");
             Select(Expect({}));
@@ -271,12 +301,16 @@ TEST_F(KestrovaViewTest, RightReleasePicksWhatTheGeometrySaysUnderEachCamera) {
 
 TEST_F(KestrovaViewTest, PickRegionIsCentredOnTheFlippedClientPoint) {
     ASSERT_TRUE(Reopen(800, 400));
-    ASSERT_EQ(View().m_nHeight, 400);
+    // At a fractional ratio the window system may round the height.
+    const int h = View().m_nHeight;
+    if (Ratio() == 1.0) {
+        ASSERT_EQ(h, 400);
+    }
     // Bring the cube's centre under client point (100, 50): window (100, 350).
-    Drag(WM_MBUTTONDOWN, WM_MBUTTONUP, {{{400, 200}}, {{100, 50}}});
+    Drag(WM_MBUTTONDOWN, WM_MBUTTONUP, {{{View().m_nWidth / 2, h / 2}}, {{100, 50}}});
     Flush();
 
-    EXPECT_EQ(View().PickAt(100, 350), 0) << "window point (100, 50) is empty";
+    EXPECT_EQ(View().PickAt(100, h - 50), 0) << "window point (100, 50) is empty";
     EXPECT_GT(View().PickAt(100, 50), 0);
     EXPECT_EQ(View().Selection(), Expect({0, L, 14}));
 }
@@ -435,15 +469,21 @@ TEST_F(KestrovaViewTest, HighlightFollowsSlotsOneAndTwoOnly) {
         {"group 5 is no group", Expect({0, 5, 4}), plain, false, false, false},
         {"group and index swapped", Expect({0, 4, T}), plain, false, false, false},
     };
+    // At ratio r a probe's box is magnified r times, and what it counts
+    // (areas) r² times; a one-pixel probe stays one device pixel.
+    const double r2 = Ratio() * Ratio();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Select(row.selection);
         const Frame frame = Paint();
         for (const Probe& probe : row.probes) {
             SCOPED_TRACE(probe.what);
-            const int n = frame.Count(probe.colour, probe.x0, probe.y0, probe.x1, probe.y1);
-            EXPECT_GE(n, probe.nMin);
-            EXPECT_LE(n, probe.nMax);
+            const auto d0 = Dev(probe.x0, probe.y0);
+            const bool bOnePixel = probe.x1 - probe.x0 == 1 && probe.y1 - probe.y0 == 1;
+            const auto d1 = bOnePixel ? std::array<int, 2>{d0[0] + 1, d0[1] + 1} : Dev(probe.x1, probe.y1);
+            const int n = frame.Count(probe.colour, d0[0], d0[1], d1[0], d1[1]);
+            EXPECT_GE(n, bOnePixel ? probe.nMin : std::floor(probe.nMin * r2));
+            EXPECT_LE(n, bOnePixel ? probe.nMax : std::ceil(probe.nMax * r2));
         }
         EXPECT_EQ(frame.CountAll(YELLOW) > 0, row.bYellow);
         EXPECT_EQ(frame.CountAll(CYAN) > 0, row.bCyan);
@@ -463,10 +503,11 @@ TEST_F(KestrovaViewTest, RightReleaseShowsTheHighlightOnScreen) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Send(WM_RBUTTONUP, row.x, row.y);
+        const auto d = Dev(row.x, row.y);
+        Send(WM_RBUTTONUP, d[0], d[1]);
         Flush();
         const Frame frame(800, 600);
-        EXPECT_TRUE(Frame::Matches(frame.At(row.x, row.y), row.colour));
+        EXPECT_TRUE(Frame::Matches(frame.At(d[0], d[1]), row.colour));
     }
 }
 
@@ -479,8 +520,8 @@ TEST_F(KestrovaViewTest, ToolkitPointerInputActsAtTheDevicePixelUnderIt) {
     QWindow* pWindow = platform::NativeWindowOf(Hwnd());
     ASSERT_NE(pWindow, nullptr);
     const qreal dpr = pWindow->devicePixelRatio();
-    // Device pixels of the start camera; even, so they are whole logical
-    // pixels at scale 2 too.
+    // Device pixels to the nearest logical pixel; at a fractional ratio a
+    // click lands within a device pixel of the point asked for.
     auto logical = [dpr](int x, int y) { return QPoint(qRound(x / dpr), qRound(y / dpr)); };
     ASSERT_EQ(View().m_nWidth, 800);
     ASSERT_EQ(View().m_nHeight, 600);
@@ -498,10 +539,11 @@ TEST_F(KestrovaViewTest, ToolkitPointerInputActsAtTheDevicePixelUnderIt) {
     for (const auto& click : clicks) {
         SCOPED_TRACE(click.name);
         Select(Expect({}));
-        QTest::mouseClick(pWindow, Qt::RightButton, {}, logical(click.x, click.y));
+        const auto d = Dev(click.x, click.y);
+        QTest::mouseClick(pWindow, Qt::RightButton, {}, logical(d[0], d[1]));
         EXPECT_EQ(View().Selection(), click.expected);
         Flush();
-        EXPECT_TRUE(Frame::Matches(Frame(800, 600).At(click.x, click.y), click.colour));
+        EXPECT_TRUE(Frame::Matches(Frame(800, 600).At(d[0], d[1]), click.colour));
     }
 
     const struct {
@@ -512,7 +554,9 @@ TEST_F(KestrovaViewTest, ToolkitPointerInputActsAtTheDevicePixelUnderIt) {
         {"left drag turns", Qt::LeftButton, WM_LBUTTONDOWN, WM_LBUTTONUP},
         {"middle drag pans", Qt::MiddleButton, WM_MBUTTONDOWN, WM_MBUTTONUP},
     };
-    const std::array<int, 2> path[] = {{400, 300}, {430, 300}, {460, 280}, {480, 260}};
+    // Multiples of 30 device pixels: whole logical pixels at ratios 1.25,
+    // 1.5 and 2 too.
+    const std::array<int, 2> path[] = {{390, 300}, {420, 300}, {450, 270}, {480, 240}};
     for (const auto& drag : drags) {
         SCOPED_TRACE(drag.name);
         // The camera the same drag in device-pixel messages gives.
@@ -601,9 +645,10 @@ TEST_F(KestrovaViewTest, RightReleaseDuringADragLeavesTheDragAsItWas) {
         const auto moved = ReadMatrix(GL_MODELVIEW_MATRIX);
         EXPECT_NE(moved, modelview);
         if (row.nMode == CKestrovaView::TRACK_PAN) {
-            // 20 pixels right and 10 down in all: the centre at (-2, 1).
-            EXPECT_FLOAT_EQ(moved[12], 2.0f);
-            EXPECT_FLOAT_EQ(moved[13], -1.0f);
+            // 20 pixels right and 10 down in all: the centre at (-2, 1) at
+            // ratio 1, r times less at ratio r.
+            EXPECT_FLOAT_EQ(moved[12], static_cast<float>(2.0 / Ratio()));
+            EXPECT_FLOAT_EQ(moved[13], static_cast<float>(-1.0 / Ratio()));
         }
         Send(row.nUp, 420, 310);
         EXPECT_EQ(View().m_nTrackMode, CKestrovaView::TRACK_NONE);
@@ -611,3 +656,157 @@ TEST_F(KestrovaViewTest, RightReleaseDuringADragLeavesTheDragAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run of pixels matching c along a line from (x, y) in steps of
+// (dx, dy), starting at the first match within nSearch steps; 0 when none.
+int RunLength(const Frame& frame, Rgb c, int x, int y, int dx, int dy, int nSearch) {
+    int i = 0;
+    while (i < nSearch && !Frame::Matches(frame.At(x + i * dx, y + i * dy), c)) ++i;
+    int n = 0;
+    while (i + n < nSearch && Frame::Matches(frame.At(x + (i + n) * dx, y + (i + n) * dy), c)) ++n;
+    return n;
+}
+
+bool IsCube(Rgb p) { return Frame::Matches(p, OLIVE) || Frame::Matches(p, TEAL) || Frame::Matches(p, PURPLE); }
+
+}  // namespace
+
+// At any device pixel ratio r the view shows the ratio-1 picture magnified
+// by r: at ratio 1 the front face spans 100 pixels about the centre, its
+// vertices are 5-pixel points, its edges and the axes 2 pixels wide, the
+// highlights 10 and 5, the axes 100 pixels long. Every test binary of this
+// layer runs at ratios 1 and 2 (output scale), and this one also at 1.25,
+// 1.5 and 2 (the toolkit's scale factor).
+TEST_F(KestrovaViewTest, PictureIsTheRatioOnePictureMagnified) {
+    const double r = Ratio();
+    const int cx = View().m_nWidth / 2;
+    const int cy = View().m_nHeight / 2;
+    const Frame frame = Paint();
+
+    // The silhouette: the front face's edges at ±50 r, the corner points
+    // reach 2.5 r beyond.
+    int nLeft = View().m_nWidth, nRight = -1, nTop = View().m_nHeight, nBottom = -1;
+    for (int y = 0; y < View().m_nHeight; ++y) {
+        for (int x = 0; x < View().m_nWidth; ++x) {
+            if (!IsCube(frame.At(x, y))) continue;
+            nLeft = std::min(nLeft, x);
+            nRight = std::max(nRight, x);
+            nTop = std::min(nTop, y);
+            nBottom = std::max(nBottom, y);
+        }
+    }
+    const double fHalf = (50 + 2.5) * r;
+    std::printf("ratio %.4g: cube silhouette x %d..%d (%d device pixels wide), y %d..%d\n", r, nLeft, nRight,
+                nRight - nLeft + 1, nTop, nBottom);
+    EXPECT_NEAR(nLeft, cx - fHalf, 1.0);
+    EXPECT_NEAR(nRight + 1, cx + fHalf, 1.0);
+    EXPECT_NEAR(nTop, cy - fHalf, 1.0);
+    EXPECT_NEAR(nBottom + 1, cy + fHalf, 1.0);
+
+    const int q = static_cast<int>(std::lround(25 * r));  // a quarter of the face
+    const int nSearch = static_cast<int>(std::ceil(20 * r));
+    struct Measure {
+        const char* what;
+        Names selection;
+        Rgb colour;
+        int x, y, dx, dy;  // where to start and which way to look
+        double fSize;      // ratio-1 pixels
+    };
+    const int nEdgeTop = cy - static_cast<int>(std::lround(50 * r)) - nSearch / 2;
+    const int nVertexX = cx + static_cast<int>(std::lround(50 * r)) - nSearch / 2;
+    const int nVertexY = cy - static_cast<int>(std::lround(50 * r));
+    const Measure measures[] = {
+        {"edge 6 across", Expect({}), TEAL, cx + q, nEdgeTop, 0, 1, 2.0},
+        {"highlighted edge 6 across", Expect({0, L, 6}), CYAN, cx + q, nEdgeTop, 0, 1, 5.0},
+        {"x axis across, beyond the face", Expect({}), Rgb{255, 0, 0}, cx + 3 * q, cy - nSearch / 2, 0, 1, 2.0},
+        {"point 6 along its row", Expect({}), PURPLE, nVertexX, nVertexY, 1, 0, 5.0},
+        {"highlighted point 6 along its row", Expect({0, P, 6}), MAGENTA, nVertexX, nVertexY, 1, 0, 10.0},
+    };
+    for (const Measure& m : measures) {
+        SCOPED_TRACE(m.what);
+        Select(m.selection);
+        const Frame shown = Paint();
+        const int n = RunLength(shown, m.colour, m.x, m.y, m.dx, m.dy, nSearch);
+        std::printf("ratio %.4g: %s %d device pixels (ratio 1: %g)\n", r, m.what, n, m.fSize);
+        // A fractional size covers the pixel centres inside it: the size
+        // rounded down or up, depending on where the element falls.
+        const double fDevice = m.fSize * r;
+        EXPECT_GE(n, std::max(1.0, std::floor(fDevice)));
+        EXPECT_LE(n, std::ceil(fDevice));
+    }
+
+    // The x axis is 100 r long.
+    Select(Expect({}));
+    const int nAxis = RunLength(frame, Rgb{255, 0, 0}, cx + q * 3, cy, 1, 0, static_cast<int>(std::ceil(100 * r)));
+    EXPECT_NEAR(cx + 3 * q + nAxis, cx + 100 * r, 1.5);
+}
+
+// The pick region is 10 ratio-1 pixels square, 10 r device pixels: a click
+// whose region reaches vertex 6 picks it, one a device pixel further out
+// hits nothing. Edges of the region count as inside.
+TEST_F(KestrovaViewTest, PickRegionIsTenRatioOnePixelsAtTheDevicePixel) {
+    const double r = Ratio();
+    const double fVertexX = View().m_nWidth / 2 + 50 * r;   // window x of vertex 6
+    const double fVertexY = View().m_nHeight / 2 + 50 * r;  // window y, upward
+    const double fReach = fVertexX + 5 * r;
+    const int nInside = static_cast<int>(std::ceil(fReach)) - 1;
+    const int nOutside = static_cast<int>(std::floor(fReach)) + 1;
+    const int nClientY = View().m_nHeight - static_cast<int>(std::lround(fVertexY));
+    const struct {
+        const char* name;
+        int x;
+        bool bHit;
+    } rows[] = {
+        {"region reaches the vertex", nInside, true},
+        {"one device pixel further", nOutside, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.name << " at (" << row.x << ", " << nClientY << "), ratio " << r);
+        Select(Expect({}));
+        Send(WM_RBUTTONUP, row.x, nClientY);
+        EXPECT_EQ(View().Selection(), row.bHit ? Expect({0, P, 6}) : Expect({}));
+    }
+}
+
+// A pan follows the pointer device pixel for device pixel; a zoom step goes
+// by the travel in ratio-1 pixels, and a wheel notch zooms by the same
+// factor at every ratio.
+TEST_F(KestrovaViewTest, PanAndZoomGoByRatioOnePixels) {
+    const double r = Ratio();
+    Drag(WM_MBUTTONDOWN, WM_MBUTTONUP, {{{400, 300}}, {{437, 281}}});
+    GLdouble mv[16], pr[16];
+    GLint vp[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    GLdouble wx = 0, wy = 0, wz = 0;
+    gluProject(0, 0, 0, mv, pr, vp, &wx, &wy, &wz);
+    EXPECT_NEAR(wx, 437.0, 1e-3);
+    EXPECT_NEAR(vp[3] - wy, 281.0, 1e-3);
+
+    const struct {
+        const char* name;
+        std::function<void(KestrovaViewTest&)> step;
+        float fScale;  // from 10
+    } rows[] = {
+        {"wheel notch away", [](KestrovaViewTest& t) { t.WheelAt(120); }, 10.570181f},
+        {"wheel notch toward", [](KestrovaViewTest& t) { t.WheelAt(-120); }, 9.460576f},
+        {"40 ratio-1 pixels of upward travel",
+         [r](KestrovaViewTest& t) {
+             t.View().m_nLastY = 300;
+             t.View().m_nTrackMode = CKestrovaView::TRACK_ZOOM;
+             const int y = 300 - static_cast<int>(std::lround(40 * r));
+             t.View().SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(400, static_cast<WORD>(y)));
+             t.View().m_nTrackMode = CKestrovaView::TRACK_NONE;
+         },
+         10.570181f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Reopen(800, 600));
+        row.step(*this);
+        EXPECT_FLOAT_EQ(View().m_fScale, row.fScale);
+    }
+}

@@ -277,8 +277,23 @@ TEST_F(MainFrameTest, ToolbarHasTenItemsWithTheStripImagesInButtonOrder) {
         const bool bSeparator = i == 3 || i == 7;
         EXPECT_EQ(actions[i]->isSeparator(), bSeparator);
         if (bSeparator) continue;
-        const QImage shown = actions[i]->icon().pixmap(QSize(16, 15)).toImage().convertToFormat(QImage::Format_ARGB32);
-        EXPECT_EQ(shown, platform::ToolbarImage(strip, nSlot++, 16, 15)) << "image of slot " << nSlot - 1;
+        const QImage source = platform::ToolbarImage(strip, nSlot++, 16, 15);
+        const QImage shown =
+            actions[i]->icon().pixmap(QSize(16, 15), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(shown, source) << "image of slot " << nSlot - 1;
+        // At an integer device pixel ratio each source pixel is a block of
+        // ratio × ratio device pixels of its colour, never a blend.
+        for (const int nRatio : {2, 3}) {
+            SCOPED_TRACE(::testing::Message() << "ratio " << nRatio);
+            const QImage enlarged =
+                actions[i]->icon().pixmap(QSize(16, 15), nRatio).toImage().convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(enlarged.size(), QSize(16 * nRatio, 15 * nRatio));
+            int nWrong = 0;
+            for (int y = 0; y < enlarged.height(); ++y)
+                for (int x = 0; x < enlarged.width(); ++x)
+                    nWrong += enlarged.pixel(x, y) != source.pixel(x / nRatio, y / nRatio) ? 1 : 0;
+            EXPECT_EQ(nWrong, 0);
+        }
     }
     EXPECT_EQ(nSlot, 8);
 }

@@ -34,6 +34,9 @@ protected:
     }
 
     TestTrackView& View() { return m_harness.View(); }
+    // The figures below are ratio-1 pixels; points and sizes are device
+    // pixels, r of them per ratio-1 pixel.
+    double Ratio() const { return m_harness.PixelRatio(); }
     HWND Hwnd() { return View().GetSafeHwnd(); }
 
     // Paints requested since the last clear, once the platform has run.
@@ -99,11 +102,13 @@ TEST(TrackViewStart, FreshViewShowsTheBaseViewsPicture) {
     EXPECT_TRUE(SameBits(ReadMatrix(GL_MODELVIEW_MATRIX), baseModelView));
     EXPECT_EQ(track.View().m_nTrackMode, COpenGLTrackView::TRACK_NONE);
 
-    // The volume (−40, 40, −30, 30, 0.1, 1000), seen from (0, 0, 500).
+    // The volume (−40, 40, −30, 30, 0.1, 1000) at ratio 1, divided by the
+    // ratio r at r device pixels per ratio-1 pixel, seen from (0, 0, 500).
+    const double r = track.PixelRatio();
     GLdouble pr[16];
     glGetDoublev(GL_PROJECTION_MATRIX, pr);
-    EXPECT_NEAR(pr[0], 2.0 / 80.0, 1e-7 * 2.0 / 80.0);
-    EXPECT_NEAR(pr[5], 2.0 / 60.0, 1e-7 * 2.0 / 60.0);
+    EXPECT_NEAR(pr[0], 2.0 * r / 80.0, 1e-7 * 2.0 * r / 80.0);
+    EXPECT_NEAR(pr[5], 2.0 * r / 60.0, 1e-7 * 2.0 * r / 60.0);
     EXPECT_NEAR(pr[10], -2.0 / 999.9, 1e-7 * 2.0 / 999.9);
     EXPECT_NEAR(pr[14], -1000.1 / 999.9, 1e-6);
     const auto mv = ReadMatrix(GL_MODELVIEW_MATRIX);
@@ -184,8 +189,8 @@ TEST_F(TrackViewTest, PanFollowsThePointerPixelForPixel) {
     EXPECT_EQ(PaintsAfterPump(), 0);
     View().Mouse(WM_MOUSEMOVE, 430, 280, MK_MBUTTON);
 
-    EXPECT_EQ(View().m_vCenter.x, -3.0f);
-    EXPECT_EQ(View().m_vCenter.y, -2.0f);
+    EXPECT_EQ(View().m_vCenter.x, static_cast<float>(-30.0 / (10.0 * Ratio())));
+    EXPECT_EQ(View().m_vCenter.y, static_cast<float>(-20.0 / (10.0 * Ratio())));
     EXPECT_EQ(View().m_vCenter.z, 0.0f);
     EXPECT_EQ(View().m_nLastX, 430);
     EXPECT_EQ(View().m_nLastY, 280);
@@ -238,8 +243,9 @@ TEST_F(TrackViewTest, WheelZoomsByTheDocumentedFactors) {
         // The projection is rebuilt from the new scale, the camera left alone.
         GLdouble pr[16];
         glGetDoublev(GL_PROJECTION_MATRIX, pr);
-        EXPECT_NEAR(pr[0], View().m_fScale / 400.0, 1e-6 * View().m_fScale / 400.0);
-        EXPECT_NEAR(pr[5], View().m_fScale / 300.0, 1e-6 * View().m_fScale / 300.0);
+        const double s = View().m_fScale * Ratio();
+        EXPECT_NEAR(pr[0], s / 400.0, 1e-6 * s / 400.0);
+        EXPECT_NEAR(pr[5], s / 300.0, 1e-6 * s / 300.0);
         EXPECT_TRUE(SameBits(ReadMatrix(GL_MODELVIEW_MATRIX), modelView));
         GLint nMode = 0;
         glGetIntegerv(GL_MATRIX_MODE, &nMode);
@@ -263,13 +269,15 @@ TEST_F(TrackViewTest, ZoomStepByVerticalDifference) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         View().m_fScale = 10.0f;
+        // The difference in ratio-1 pixels, travelled in device pixels.
+        const int nY = row.nLastY + static_cast<int>(std::lround((row.nY - row.nLastY) * Ratio()));
         View().m_nLastY = row.nLastY;
         View().m_nTrackMode = COpenGLTrackView::TRACK_ZOOM;
         platform::testing::ClearEvents();
-        View().Mouse(WM_MOUSEMOVE, 123, row.nY);
+        View().Mouse(WM_MOUSEMOVE, 123, nY);
         EXPECT_PRED_FORMAT2(MatchesPrinted, View().m_fScale, row.pszScale);
         EXPECT_EQ(View().m_nLastX, 123);
-        EXPECT_EQ(View().m_nLastY, row.nY);
+        EXPECT_EQ(View().m_nLastY, nY);
         EXPECT_EQ(PaintsAfterPump(), 1);
     }
     View().m_nTrackMode = COpenGLTrackView::TRACK_NONE;
@@ -342,10 +350,11 @@ TEST_F(TrackViewTest, ResizeKeepsRotationCentreAndScale) {
     EXPECT_EQ(View().m_fScale, fScale);
     EXPECT_TRUE(SameBits(ReadMatrix(GL_MODELVIEW_MATRIX), modelView));
     // Same pixels per unit, half the volume.
+    const double s = fScale * Ratio();
     GLdouble pr[16];
     glGetDoublev(GL_PROJECTION_MATRIX, pr);
-    EXPECT_NEAR(pr[0], fScale / 200.0, 1e-6 * fScale / 200.0);
-    EXPECT_NEAR(pr[5], fScale / 150.0, 1e-6 * fScale / 150.0);
+    EXPECT_NEAR(pr[0], s / 200.0, 1e-6 * s / 200.0);
+    EXPECT_NEAR(pr[5], s / 150.0, 1e-6 * s / 150.0);
 }
 
 TEST_F(TrackViewTest, HooksMultiplyOntoTheCurrentMatrix) {
@@ -387,9 +396,9 @@ TEST_F(TrackViewTest, HooksMultiplyOntoTheCurrentMatrix) {
         EXPECT_NEAR(composedProjection[i], wantProjection[i], 1e-5 + 1e-6 * std::fabs(wantProjection[i])) << i;
         EXPECT_NEAR(composedCamera[i], wantCamera[i], 1e-4 + 1e-6 * std::fabs(wantCamera[i])) << i;
     }
-    // Orthographic volume of ±400/25 by ±300/25.
-    EXPECT_NEAR(projection[0], 25.0 / 400.0, 1e-7);
-    EXPECT_NEAR(projection[5], 25.0 / 300.0, 1e-7);
+    // Orthographic volume of ±400/25 by ±300/25, divided by the ratio.
+    EXPECT_NEAR(projection[0], 25.0 * Ratio() / 400.0, 1e-7);
+    EXPECT_NEAR(projection[5], 25.0 * Ratio() / 300.0, 1e-7);
     glLoadIdentity();
     View().SetupCamera();
     ExpectCameraMatchesState();
@@ -406,7 +415,8 @@ TEST_F(TrackViewTest, TwoButtonsAtOnce) {
     EXPECT_EQ(View().m_nLastX, 500);
     EXPECT_EQ(View().m_nLastY, 200);
     View().Mouse(WM_MOUSEMOVE, 510, 200, MK_LBUTTON | MK_MBUTTON);
-    EXPECT_EQ(View().m_vCenter.x, -1.0f);
+    const float fPanned = static_cast<float>(-10.0 / (10.0 * Ratio()));
+    EXPECT_EQ(View().m_vCenter.x, fPanned);
     EXPECT_TRUE(SameBits(View().Rotation(), rotation));
 
     // Releasing the first button ends the pan though the middle one is held.
@@ -417,7 +427,7 @@ TEST_F(TrackViewTest, TwoButtonsAtOnce) {
     m_harness.MakeCurrent();
     platform::testing::ClearEvents();
     View().Mouse(WM_MOUSEMOVE, 600, 100, MK_MBUTTON);
-    EXPECT_EQ(View().m_vCenter.x, -1.0f);
+    EXPECT_EQ(View().m_vCenter.x, fPanned);
     EXPECT_TRUE(SameBits(ReadMatrix(GL_MODELVIEW_MATRIX), modelView));
     EXPECT_EQ(PaintsAfterPump(), 0);
 }

@@ -35,6 +35,9 @@ public:
     }
 
     TView& View() { return *m_pView; }
+    // Device pixels per ratio-1 pixel of the view's window, as the platform
+    // tells the view.
+    double PixelRatio() const { return GetDpiForWindow(m_pView->GetSafeHwnd()) / double{USER_DEFAULT_SCREEN_DPI}; }
     CDocument& Document() { return m_doc; }
 
     // For an OpenGL view: makes its rendering context current, so that its

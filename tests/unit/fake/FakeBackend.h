@@ -29,6 +29,7 @@ public:
         cx = m_nWidth;
         cy = m_nHeight;
     }
+    UINT Dpi() const noexcept override { return m_nDpi; }
     void RequestPaint(bool) noexcept override { ++m_nPaintRequests; }
     bool PaintIfPending() noexcept override { return false; }
     void SetAccessibleName(std::string_view name) override { m_strAccessibleName = name; }
@@ -38,6 +39,7 @@ public:
     bool m_bVisible = false;
     int m_nWidth = 0;
     int m_nHeight = 0;
+    UINT m_nDpi = 96;
     int m_nPaintRequests = 0;
 };
 
