@@ -1,5 +1,6 @@
 #include "CRecentFileList.h"
 
+#include "Unicode.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,35 +16,12 @@ std::string CanonicalForm(const std::string& strPath) {
     return ec ? strPath : canonical.string();
 }
 
-bool IsUtf8(const std::string& strText) noexcept {
-    std::size_t i = 0;
-    while (i < strText.size()) {
-        const auto b = static_cast<unsigned char>(strText[i]);
-        const std::size_t nLength = b < 0x80             ? 1
-                                    : (b & 0xE0) == 0xC0 ? 2
-                                    : (b & 0xF0) == 0xE0 ? 3
-                                    : (b & 0xF8) == 0xF0 ? 4
-                                                         : 0;
-        if (nLength == 0 || i + nLength > strText.size()) return false;
-        char32_t cp = nLength == 1 ? b : b & (0x7F >> nLength);
-        for (std::size_t k = 1; k < nLength; ++k) {
-            const auto c = static_cast<unsigned char>(strText[i + k]);
-            if ((c & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kShortest[nLength] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += nLength;
-    }
-    return true;
-}
-
 constexpr const char* kFileUrl = "file://";
 
 }  // namespace
 
 std::string CRecentFileList::EntryText(const std::string& strPath) {
-    if (IsUtf8(strPath)) return strPath;
+    if (platform::IsUtf8(strPath)) return strPath;
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string strUrl = kFileUrl;
     for (const char c : strPath) {

@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "Unicode.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -30,80 +32,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) noexcept {
                const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
                return lower(x) == lower(y);
            });
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// The toolkit's names are UTF-16 text; bytes that are not UTF-8 become
-// U+FFFD, one for each, as its decoder makes them.
-std::u16string Utf16FromUtf8(std::string_view bytes) {
-    std::u16string units;
-    units.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        const std::size_t nLength = b < 0x80             ? 1
-                                    : (b & 0xE0) == 0xC0 ? 2
-                                    : (b & 0xF0) == 0xE0 ? 3
-                                    : (b & 0xF8) == 0xF0 ? 4
-                                                         : 0;
-        char32_t cp = nLength == 1 ? b : nLength == 2 ? (b & 0x1F) : nLength == 3 ? (b & 0x0F) : (b & 0x07);
-        bool bValid = nLength != 0 && i + nLength <= bytes.size();
-        for (std::size_t k = 1; bValid && k < nLength; ++k) {
-            const auto c = static_cast<unsigned char>(bytes[i + k]);
-            bValid = (c & 0xC0) == 0x80;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (bValid && (cp < kShortest[nLength] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) bValid = false;
-        if (!bValid) {
-            units += u'\xFFFD';
-            ++i;
-            continue;
-        }
-        if (cp >= 0x10000) {
-            units += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-            units += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        } else {
-            units += static_cast<char16_t>(cp);
-        }
-        i += nLength;
-    }
-    return units;
-}
-
-// Unpaired surrogates, which UTF-8 cannot hold, become U+FFFD.
-std::string Utf8FromUtf16(std::u16string_view units) {
-    std::string out;
-    out.reserve(units.size());
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const char16_t u = units[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            AppendUtf8(out, 0xFFFD);
-        } else {
-            AppendUtf8(out, u);
-        }
-    }
-    return out;
 }
 
 // A section name or key as written: "\" stands for "/", %XX and %UXXXX for
