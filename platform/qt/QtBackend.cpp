@@ -14,6 +14,7 @@
 #include "StartupProbe.h"
 #include "StatusBarWindow.h"
 #include "ToolBarWindow.h"
+#include "ToolkitEnd.h"
 #include "ToolkitStart.h"
 #include "UiFont.h"
 #include "ViewWindow.h"
@@ -214,6 +215,7 @@ void AfxWinTerm() {
     platform::SetBackend(nullptr);
     g_pBackend.reset();
     g_pTranslator.reset();
+    platform::SettleToolkitReaders();
     g_pQtApp.reset();
 }
 
