@@ -1,5 +1,7 @@
 #include "ToolkitStart.h"
 
+#include "DisplayLoss.h"
+
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -36,12 +38,16 @@ std::string SwitchValue(const char* pszName) {
     return {};
 }
 
+std::string XDisplayNamed() {
+    const std::string strDisplay = SwitchValue("display");
+    return strDisplay.empty() ? Variable("DISPLAY") : strDisplay;
+}
+
 // One line: why no window can be shown, and what to do about it.
 std::string NoWindowSystemText() {
     std::string strPlatform = SwitchValue("platform");
     if (strPlatform.empty()) strPlatform = Variable("QT_QPA_PLATFORM");
-    std::string strDisplay = SwitchValue("display");
-    if (strDisplay.empty()) strDisplay = Variable("DISPLAY");
+    const std::string strDisplay = XDisplayNamed();
     const std::string strWayland = Variable("WAYLAND_DISPLAY");
     std::string strNamed;
     if (!strDisplay.empty()) strNamed = "DISPLAY=" + strDisplay;
@@ -70,6 +76,7 @@ std::string NoWindowSystemText() {
 // the one it gives when no window system can be used: our line replaces
 // it, the warnings that led up to it, and the abort after it.
 void OnStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    EndIfConnectionBroke(text);
     if (type != QtFatalMsg) {
         g_held.push_back({type, context.category ? context.category : "", text});
         return;
@@ -97,9 +104,11 @@ std::unique_ptr<QApplication> StartToolkit(const char* pszProgram, const std::ve
     s_argc = static_cast<int>(s_arguments.size());
     g_toolkitArguments = toolkitArguments;
 
+    CatchDisplayLoss(XDisplayNamed(), Variable("WAYLAND_DISPLAY"));
     g_previousHandler = qInstallMessageHandler(&OnStartMessage);
     auto pApp = std::make_unique<QApplication>(s_argc, s_argv.data());
     qInstallMessageHandler(g_previousHandler);
+    WatchDisplayConnection();
     // Started: what it said meanwhile goes out as it would have.
     for (const HeldMessage& message : g_held) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());

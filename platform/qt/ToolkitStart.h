@@ -19,7 +19,9 @@ namespace platform {
 // line of its own on standard error saying why and what to do, instead of
 // the toolkit's abort and the warnings that led up to it (which are passed
 // on once the toolkit has started). What libraries under the toolkit write
-// to standard error themselves is theirs and goes out as it comes.
+// to standard error themselves is theirs and goes out as it comes. A
+// display lost from the moment the toolkit connects ends the process as
+// DisplayLoss.h says.
 std::unique_ptr<QApplication> StartToolkit(const char* pszProgram, const std::vector<std::string>& toolkitArguments);
 
 }  // namespace platform

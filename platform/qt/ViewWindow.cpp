@@ -136,6 +136,14 @@ bool ViewWindow::event(QEvent* pEvent) {
     // Qt's own update requests would come about 5 ms late; paints come only
     // from RequestPaint and expose events here.
     if (pEvent->type() == QEvent::UpdateRequest) return true;
+    // Nothing can be dropped here. Qt 6.4 hands a window the moves of a drag
+    // from another application already accepted, and QWindow leaves them so:
+    // the source would be told a move was done, and a file manager then
+    // deletes the file. The widgets around refuse through their acceptDrops.
+    if (pEvent->type() == QEvent::DragEnter || pEvent->type() == QEvent::DragMove || pEvent->type() == QEvent::Drop) {
+        pEvent->ignore();
+        return true;
+    }
     if (pEvent->type() == QEvent::Show) WatchTopLevel();
     return QWindow::event(pEvent);
 }

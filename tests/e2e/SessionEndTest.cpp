@@ -181,7 +181,7 @@ TEST_F(SessionEndTest, AnEndWithoutWarningLosesNoRecentFile) {
     };
     const Row rows[] = {
         {"SIGKILL", [](E2eSession& s) { s.Signal(SIGKILL); }, SIGKILL},
-        // The toolkit ends the process itself then; it must not crash on the way.
+        // The process then ends itself (DisplayLossTest); it must not crash on the way.
         {"the display goes away", [](E2eSession& s) { s.KillServer(); }, 0},
     };
     for (const Row& row : rows) {
