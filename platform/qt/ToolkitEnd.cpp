@@ -25,9 +25,13 @@
 // connection then counts a reader that will never read, the second
 // (frame-event) thread blocks in wl_display_read_events for good as soon as
 // the compositor sends anything, and the teardown waits for that thread
-// forever: the process never exits. It showed as runs of the GL layer on
-// Wayland (ctest -L wayland, several at once on a loaded machine) that
-// ended only at their time-out.
+// forever: the process never exits. It shows as a run of the GL layer on
+// Wayland that ends only at its time-out: UpdateWindowTest.wayland in
+// ctest -L wayland on a loaded machine, whose stacks then show the
+// user-interface thread in ~QWaylandDisplay waiting for the one reader
+// thread left, blocked in wl_display_read_events. Under 15 busy loops,
+// without this 4 of 46 runs of the gl layer's 16 Wayland tests hung, each
+// time in UpdateWindowTest.wayland; with it, none of 94.
 //
 // A reader thread that has reached poll() holds the prepared read itself
 // and cancels it when stopped; so the teardown is safe once every such
