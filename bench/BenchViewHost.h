@@ -6,6 +6,7 @@
 // never shows.
 #pragma once
 
+#include <BuiltToolkit.h>
 #include <CDocument.h>
 #include <CWinApp.h>
 #include <TestHooks.h>
@@ -18,6 +19,7 @@
 template <class TView>
 int RunBenchmarksOnView(int argc, char** argv, TView** ppView) {
     benchmark::Initialize(&argc, argv);
+    platform::SetToolkit(&platform::BuiltToolkit());
     if (!AfxWinInit(argc, argv)) return 1;
     // The benchmarks check their frame counts afterwards.
     platform::testing::StartEventLog();

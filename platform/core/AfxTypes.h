@@ -1,8 +1,19 @@
 // Plain value types, handles, message numbers and bit values of the window
 // services. Application code sees the window system only through these.
+//
+// Where the window system has them itself (Windows), they are the system's
+// own, from its headers; the definitions below stand in for them
+// elsewhere, with the same names, fields and values, so that the
+// application is the same source on both. Only what follows the stand-ins
+// is the framework's own.
 #pragma once
 
 #include <cstdint>
+
+#if defined(_WIN32)
+#include <windows.h>
+#include <windowsx.h>
+#else
 
 using BOOL = int;
 using BYTE = std::uint8_t;
@@ -38,20 +49,6 @@ struct RECT {
     LONG bottom;
 };
 
-class CPoint : public POINT {
-public:
-    constexpr CPoint() noexcept : POINT{0, 0} {}
-    constexpr CPoint(int nX, int nY) noexcept : POINT{nX, nY} {}
-};
-
-class CRect : public RECT {
-public:
-    constexpr CRect() noexcept : RECT{0, 0, 0, 0} {}
-    constexpr CRect(int l, int t, int r, int b) noexcept : RECT{l, t, r, b} {}
-    constexpr int Width() const noexcept { return right - left; }
-    constexpr int Height() const noexcept { return bottom - top; }
-};
-
 struct CREATESTRUCT {
     void* lpCreateParams;
     HWND hwndParent;
@@ -66,6 +63,15 @@ struct CREATESTRUCT {
     DWORD dwExStyle;
 };
 using LPCREATESTRUCT = CREATESTRUCT*;
+
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[32];
+};
 
 struct PIXELFORMATDESCRIPTOR {
     WORD nSize;
@@ -121,7 +127,6 @@ inline constexpr LONG WS_MINIMIZEBOX = 0x00020000;
 inline constexpr LONG WS_MAXIMIZEBOX = 0x00010000;
 inline constexpr LONG WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-inline constexpr LONG FWS_ADDTOTITLE = 0x00008000;
 
 // Messages.
 inline constexpr UINT WM_CREATE = 0x0001;
@@ -167,3 +172,21 @@ constexpr int GET_X_LPARAM(LPARAM lp) noexcept { return static_cast<std::int16_t
 constexpr int GET_Y_LPARAM(LPARAM lp) noexcept { return static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lp))); }
 constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM wp) noexcept { return static_cast<short>(HIWORD(wp)); }
 constexpr UINT GET_KEYSTATE_WPARAM(WPARAM wp) noexcept { return LOWORD(wp); }
+#endif
+
+// A frame that puts its document's title into its caption.
+inline constexpr LONG FWS_ADDTOTITLE = 0x00008000;
+
+class CPoint : public POINT {
+public:
+    constexpr CPoint() noexcept : POINT{0, 0} {}
+    constexpr CPoint(int nX, int nY) noexcept : POINT{nX, nY} {}
+};
+
+class CRect : public RECT {
+public:
+    constexpr CRect() noexcept : RECT{0, 0, 0, 0} {}
+    constexpr CRect(int l, int t, int r, int b) noexcept : RECT{l, t, r, b} {}
+    constexpr int Width() const noexcept { return right - left; }
+    constexpr int Height() const noexcept { return bottom - top; }
+};

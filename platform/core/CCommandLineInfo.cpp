@@ -1,5 +1,7 @@
 #include "CCommandLineInfo.h"
 
+#include "Toolkit.h"
+
 #include <cstring>
 
 void CCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL) {
@@ -28,40 +30,6 @@ void CCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL) {
     m_strFileName = pszParam;
 }
 
-namespace {
-
-// The switches the toolkit documents for its applications (the window
-// system's and its widgets'), and whether each takes the next argument as
-// its value. A few also come as "-name=value".
-struct ToolkitSwitch {
-    const char* pszName;
-    bool bTakesValue;
-};
-constexpr ToolkitSwitch kToolkitSwitches[] = {
-    {"platform", true},  {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"display", true},   {"geometry", true},           {"qwindowgeometry", true}, {"qwindowicon", true},
-    {"qwindowtitle", true}, {"session", true},         {"style", true},         {"stylesheet", true},
-    {"reverse", false},  {"widgetcount", false},
-};
-constexpr const char* kToolkitValueForms[] = {"style=", "stylesheet=", "qmljsdebugger="};
-
-// The switch without its dashes (one or two) when the toolkit takes it.
-const ToolkitSwitch* FindToolkitSwitch(const char* pszName) noexcept {
-    for (const ToolkitSwitch& entry : kToolkitSwitches) {
-        if (std::strcmp(pszName, entry.pszName) == 0) return &entry;
-    }
-    return nullptr;
-}
-
-bool IsToolkitValueForm(const char* pszName) noexcept {
-    for (const char* pszForm : kToolkitValueForms) {
-        if (std::strncmp(pszName, pszForm, std::strlen(pszForm)) == 0) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 void CCommandLineInfo::ParseArguments(int argc, const char* const* argv) {
     bool bSwitches = true;
     for (int i = 1; i < argc; ++i) {
@@ -74,13 +42,12 @@ void CCommandLineInfo::ParseArguments(int argc, const char* const* argv) {
         }
         if (bSwitches && pszArg[0] == '-' && pszArg[1] != '\0') {
             const char* pszName = pszArg + (pszArg[1] == '-' ? 2 : 1);
-            if (IsToolkitValueForm(pszName)) {
+            const platform::Toolkit* pToolkit = platform::GetToolkit();
+            const platform::ToolkitSwitch nKind =
+                pToolkit ? pToolkit->FindSwitch(pszName) : platform::ToolkitSwitch::None;
+            if (nKind != platform::ToolkitSwitch::None) {
                 m_toolkitArguments.emplace_back(pszArg);
-                continue;
-            }
-            if (const ToolkitSwitch* pSwitch = FindToolkitSwitch(pszName)) {
-                m_toolkitArguments.emplace_back(pszArg);
-                if (!pSwitch->bTakesValue) continue;
+                if (nKind != platform::ToolkitSwitch::WithValue) continue;
                 if (i + 1 >= argc || argv[i + 1] == nullptr) {
                     if (m_strError.empty()) m_strError = std::string("オプションに値がありません: ") + pszArg;
                     continue;

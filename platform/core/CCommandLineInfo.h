@@ -5,9 +5,10 @@
 //
 // An argument starting with '-' is a switch, up to a lone "--" after which
 // every argument is a file name. At most one file name may be given. The
-// toolkit's own switches (-platform NAME, -display NAME, -style NAME, ...,
-// with one dash or two) are collected for the toolkit, which gets nothing
-// else of the command line; so every mistake is found before it starts.
+// toolkit's own switches (those the installed toolkit names, Toolkit.h,
+// with one dash or two, and their values) are collected for the toolkit,
+// which gets nothing else of the command line; so every mistake is found
+// before it starts.
 #pragma once
 
 #include "AfxTypes.h"

@@ -25,10 +25,20 @@ public:
     // null when the window has no drawing surface.
     explicit CClientDC(CWnd* pWnd) noexcept;
     ~CClientDC() override;
+
+private:
+    HWND m_hWnd = nullptr;
 };
 
-// The device context a paint message hands to OnDraw.
+// The device context a paint message hands to OnDraw, for the paint
+// message's handler only.
 class CPaintDC : public CDC {
 public:
     explicit CPaintDC(CWnd* pWnd) noexcept;
+    ~CPaintDC() override;
+
+    PAINTSTRUCT m_ps{};
+
+private:
+    HWND m_hWnd = nullptr;
 };

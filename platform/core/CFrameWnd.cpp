@@ -3,6 +3,7 @@
 #include "AfxRes.h"
 #include "CControlBar.h"
 #include "CDocument.h"
+#include "CRecentFileList.h"
 #include "CStatusBar.h"
 #include "CView.h"
 #include "CWinApp.h"
@@ -77,6 +78,7 @@ BOOL CFrameWnd::CreateFrame(CREATESTRUCT& cs) {
         return FALSE;
     }
     m_hWnd = pWindow;
+    pWindow->SetClient(&m_nativeClient);
     m_dwStyle = static_cast<DWORD>(cs.style);
     m_strTitle = cs.lpszName ? cs.lpszName : "";
     pWindow->SetTitle(m_strTitle);
@@ -213,3 +215,31 @@ void CFrameWnd::OnDestroy() {
 void CFrameWnd::OnClose() { DestroyWindow(); }
 
 void CFrameWnd::PostNcDestroy() { delete this; }
+
+platform::CommandState CFrameWnd::NativeClient::QueryCommandState(UINT nID) {
+    CCmdUI cmdUI(nID);
+    AfxUpdateCommandUI(m_frame, cmdUI);
+    return {cmdUI.m_bEnabled, cmdUI.m_nCheck != 0};
+}
+
+std::vector<std::string> CFrameWnd::NativeClient::RecentFiles() const {
+    const CWinApp* pApp = AfxGetApp();
+    const CRecentFileList* pList = pApp ? pApp->GetRecentFileList() : nullptr;
+    const int nCount =
+        pList ? std::min(pList->GetSize(), static_cast<int>(ID_FILE_MRU_FILE16 - ID_FILE_MRU_FILE1 + 1)) : 0;
+    std::vector<std::string> paths;
+    for (int i = 0; i < nCount; ++i) paths.push_back((*pList)[i]);
+    return paths;
+}
+
+void CFrameWnd::NativeClient::ShowPrompt(UINT nID) {
+    if (nID == 0) {
+        m_frame.SetMessageText("");
+    } else {
+        m_frame.SetMessageText(nID);
+    }
+}
+
+void CFrameWnd::NativeClient::PaintActiveView() noexcept {
+    if (CView* pView = m_frame.GetActiveView(); pView && pView->GetSafeHwnd()) pView->GetSafeHwnd()->PaintIfPending();
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CWnd.h"
+#include "NativeWindow.h"
 
 #include <string>
 #include <vector>
@@ -10,10 +11,6 @@ class CView;
 class CDocument;
 class CDocTemplate;
 class CControlBar;
-
-namespace platform {
-class FrameWindowHost;
-}  // namespace platform
 
 // What a frame's creation needs to make its view.
 struct CCreateContext {
@@ -111,7 +108,22 @@ private:
     void AddControlBar(CControlBar* pBar);
     void RemoveControlBar(CControlBar* pBar) noexcept;
 
+    // What the frame's native window asks of it.
+    class NativeClient final : public platform::FrameClient {
+    public:
+        explicit NativeClient(CFrameWnd& frame) noexcept : m_frame(frame) {}
+        platform::CommandState QueryCommandState(UINT nID) override;
+        std::vector<std::string> RecentFiles() const override;
+        void ShowPrompt(UINT nID) override;
+        void OnIdle() override { m_frame.OnIdleUpdateCmdUI(); }
+        void PaintActiveView() noexcept override;
+
+    private:
+        CFrameWnd& m_frame;
+    };
+
     std::vector<CControlBar*> m_bars;
+    NativeClient m_nativeClient{*this};
 
     CView* m_pViewActive = nullptr;
     std::string m_strTitle;

@@ -11,6 +11,7 @@
 #include "CommonDialogs.h"
 #include "Resources.h"
 #include "SystemErrorText.h"
+#include "Toolkit.h"
 #include "WinUser.h"
 #include "WindowBackend.h"
 
@@ -30,6 +31,7 @@ constinit const MessageMap CWinApp::s_messageMap{&CCmdTarget::s_messageMap, s_me
 namespace {
 
 CWinApp* g_pApp = nullptr;
+platform::Toolkit* g_pToolkit = nullptr;
 int g_argc = 0;
 char** g_argv = nullptr;
 std::string VersionText() {
@@ -256,7 +258,20 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
 
 CWinApp* AfxGetApp() noexcept { return g_pApp; }
 
+bool AfxWinInit(int argc, char** argv) { return g_pToolkit != nullptr && g_pToolkit->Start(argc, argv); }
+
+int AfxWinMain(int argc, char** argv) {
+    return g_pToolkit != nullptr ? platform::RunFramework(argc, argv, *g_pToolkit) : 1;
+}
+
+void AfxWinTerm() {
+    if (g_pToolkit != nullptr) g_pToolkit->End();
+}
+
 namespace platform {
+
+Toolkit* GetToolkit() noexcept { return g_pToolkit; }
+void SetToolkit(Toolkit* pToolkit) noexcept { g_pToolkit = pToolkit; }
 
 void SetProcessArguments(int argc, char** argv) noexcept {
     g_argc = argc;
@@ -269,7 +284,8 @@ void CWinApp::DeleteDocTemplates() noexcept { m_templates.clear(); }
 
 namespace platform {
 
-int RunFramework(int argc, char** argv, const ToolkitStart& toolkit) {
+int RunFramework(int argc, char** argv, Toolkit& toolkit) {
+    if (!toolkit.PrepareProcess()) return 1;
     CWinApp* pApp = AfxGetApp();
     if (pApp == nullptr) return 1;
     {
@@ -291,12 +307,12 @@ int RunFramework(int argc, char** argv, const ToolkitStart& toolkit) {
         pApp->m_pszAppName = pApp->m_strAppName.c_str();
     }
     SetProcessArguments(argc, argv);
-    if (!toolkit.pfnStart(argc, argv)) return 1;
+    if (!toolkit.BeginRun() || !toolkit.Start(argc, argv)) return 1;
     // A signal to end takes the Exit command's path; one that comes while
     // start-up still runs ends the run as soon as it is done.
     static bool s_bExitSignalled;
     s_bExitSignalled = false;
-    toolkit.pfnWatchExitSignals([pApp] {
+    toolkit.WatchExitSignals([pApp] {
         s_bExitSignalled = true;
         pApp->m_bEnding = true;
         if (pApp->m_pMainWnd != nullptr) {
@@ -320,7 +336,7 @@ int RunFramework(int argc, char** argv, const ToolkitStart& toolkit) {
     if (nResult == 0) nResult = nExitCode;
     if (pApp->m_pMainWnd != nullptr) pApp->m_pMainWnd->DestroyWindow();
     pApp->DeleteDocTemplates();
-    toolkit.pfnEnd();
+    toolkit.End();
     return nResult;
 }
 

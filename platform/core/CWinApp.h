@@ -19,8 +19,8 @@ class CCommandLineInfo;
 
 namespace platform {
 class ProfileStore;
-struct ToolkitStart;
-int RunFramework(int argc, char** argv, const ToolkitStart& toolkit);
+class Toolkit;
+int RunFramework(int argc, char** argv, Toolkit& toolkit);
 }  // namespace platform
 
 class CWinApp : public CCmdTarget {
@@ -46,12 +46,8 @@ public:
     virtual int ExitInstance();
 
     // Names the settings store: per user, beneath lpszRegistryKey and the
-    // application's name. In this port it is an INI file,
-    // $XDG_CONFIG_HOME/<key>/<application name>.ini (~/.config when unset
-    // or relative);
-    // SettingsStore.h says what is done with a path that holds something
-    // else than a settings file (a FIFO, a directory, ...): it is left alone,
-    // with one message on standard error.
+    // application's name. Where and how it is kept is the backend's
+    // (WindowBackend::OpenProfileStore).
     void SetRegistryKey(const char* lpszRegistryKey);
     // Reads the standard settings: a recent-file list of at most nMaxMRU
     // entries (0: none).
@@ -113,7 +109,7 @@ public:
     CWnd* m_pMainWnd = nullptr;
 
 private:
-    friend int platform::RunFramework(int argc, char** argv, const platform::ToolkitStart& toolkit);
+    friend int platform::RunFramework(int argc, char** argv, platform::Toolkit& toolkit);
     static const MessageEntry s_messageEntries[];
 
     void DeleteDocTemplates() noexcept;
@@ -131,47 +127,28 @@ private:
 
 CWinApp* AfxGetApp() noexcept;
 
-// Creates the toolkit's application object (after fixing the default
-// OpenGL surface format, so no fallback to OpenGL ES can happen), loads the
-// toolkit's Japanese translations and sets a Japanese user-interface font.
-// Idempotent. Without a usable display it ends the process with status 1
-// and one line saying why (ToolkitStart.h).
+// Starts the installed toolkit (Toolkit.h), which installs its backend;
+// false when there is none or it cannot start. Idempotent.
 bool AfxWinInit(int argc, char** argv);
-// The framework's main routine. --help and --version are answered on
-// standard output before any window system is touched (exit status 0), and
-// any other mistake on the command line ends it there too (status 1, the
-// reason on standard error); otherwise AfxWinInit, InitInstance, Run,
-// ExitInstance. The exit status is non-zero when InitInstance fails.
-// SIGTERM, SIGINT and SIGHUP end the run through the Exit command's path,
-// with status 0 (ExitSignals.h).
-//
-// Environment: KESTROVA_NO_DIALOGS (anything but "" or "0") keeps the
-// framework's error messages on standard error only and cancels file
-// dialogs, for runs nobody watches; KESTROVA_FIRST_FRAME ("print" or
-// "close") reports the first frame shown on standard output and with
-// "close" then closes the main window (start-up measurements).
+// The framework's main routine over the installed toolkit. --help and
+// --version are answered on standard output before any window system is
+// touched (exit status 0), and any other mistake on the command line ends
+// it there too (status 1, the reason on standard error); otherwise
+// AfxWinInit, InitInstance, Run, ExitInstance. The exit status is non-zero
+// when InitInstance fails. The process's signals to end (the toolkit's
+// WatchExitSignals) end the run through the Exit command's path, with
+// status 0.
 int AfxWinMain(int argc, char** argv);
-// Destroys the toolkit's application object; call before main returns
-// whenever AfxWinInit was called outside AfxWinMain.
+// Ends the installed toolkit; call before main returns whenever AfxWinInit
+// was called outside AfxWinMain.
 void AfxWinTerm();
 
 namespace platform {
 
-// What the framework's main routine needs of a toolkit.
-struct ToolkitStart {
-    // Starts it and installs its backend; false ends the run (status 1).
-    bool (*pfnStart)(int argc, char** argv);
-    // Once it runs: onSignal runs in the message loop, once, for the first
-    // of SIGTERM, SIGINT and SIGHUP.
-    void (*pfnWatchExitSignals)(std::function<void()> onSignal);
-    // Tears it down; nothing of the framework's windows is left by then.
-    void (*pfnEnd)();
-};
-
 // The framework's main routine over a toolkit (AfxWinMain gives it the
-// one this program is built with): the command line's answers and
-// mistakes, then start-up, InitInstance, Run, ExitInstance and the end.
-int RunFramework(int argc, char** argv, const ToolkitStart& toolkit);
+// installed one): the command line's answers and mistakes, then start-up,
+// InitInstance, Run, ExitInstance and the end.
+int RunFramework(int argc, char** argv, Toolkit& toolkit);
 
 // The arguments ParseCommandLine reads (those the toolkit did not take);
 // the toolkit's start-up hands them over.

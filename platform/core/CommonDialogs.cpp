@@ -7,8 +7,6 @@
 #include "WindowBackend.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <system_error>
@@ -32,8 +30,6 @@ HWND DialogOwner() noexcept {
 namespace platform {
 
 bool DialogsSuppressed() noexcept {
-    const char* pszValue = std::getenv("KESTROVA_NO_DIALOGS");
-    if (pszValue != nullptr && *pszValue != '\0' && std::strcmp(pszValue, "0") != 0) return true;
     const WindowBackend* pBackend = GetBackend();
     return pBackend == nullptr || !pBackend->CanShowDialogs();
 }

@@ -2,9 +2,8 @@
 // platform sources include this header.
 //
 // Every error message goes to standard error ("kestrova: ..."), and is also
-// shown in a message box unless dialogs are suppressed: the environment
-// variable KESTROVA_NO_DIALOGS is set to anything but "" or "0", or the
-// toolkit runs without a screen to show it on ("offscreen", "minimal").
+// shown in a message box unless dialogs are suppressed: the backend says
+// that nobody could see or answer one (WindowBackend::CanShowDialogs).
 // With dialogs suppressed a file dialog counts as cancelled, so nothing
 // ever waits for a user who is not there.
 #pragma once

@@ -17,7 +17,4 @@ inline void LogEvent(testing::Event event, UINT nMessage = 0) noexcept {
         detail::AppendEvent(event, nMessage);
 }
 
-// Whether a test asked this step to fail now (TestHooks.h: FailNext).
-bool ShouldFail(testing::Fault fault) noexcept;
-
 }  // namespace platform

@@ -19,14 +19,6 @@ namespace platform {
 class WindowGuard;
 }  // namespace platform
 
-// A drawing surface's device context, counted: the window holds one
-// reference, every client-area device-context object another. The backend
-// derives its surface's state from it.
-struct HDC__ {
-    virtual ~HDC__() = default;
-    int m_nRefs = 1;
-};
-
 // A native window, owned by the toolkit's side; m_pWnd is the window object
 // its messages go to, null once the two are apart.
 struct HWND__ {
@@ -55,12 +47,6 @@ struct HWND__ {
     // Makes the window's top-level window the active one.
     virtual void Activate() noexcept {}
 
-    // A drawing surface's device context: a counted reference for a
-    // client-area device-context object (null without a surface, or when
-    // the window system refuses), and the uncounted one of a paint.
-    virtual HDC AcquireDC() noexcept { return nullptr; }
-    virtual HDC PaintDC() noexcept { return nullptr; }
-
     // Destroys the native side (and whatever wraps it), now or once control
     // is back in the event loop.
     virtual void Destroy() noexcept { delete this; }
@@ -79,9 +65,6 @@ private:
 
 namespace platform {
 
-// Drops one reference taken by AcquireDC.
-void ReleaseDC(HDC hDC) noexcept;
-
 // Whether a window handle still stands for a live window after a call that
 // may have run the event loop (a wait, a modal loop, posted-event delivery):
 // whatever was queued may have destroyed the window meanwhile, and its
@@ -98,12 +81,44 @@ public:
     // window object; null once DestroyWindow ran or the window was freed.
     HWND Get() const noexcept { return m_hWnd != nullptr && m_hWnd->m_pWnd != nullptr ? m_hWnd : nullptr; }
     explicit operator bool() const noexcept { return Get() != nullptr; }
+    // Watches hWnd (null: none) instead.
+    void Reset(HWND hWnd) noexcept;
 
 private:
     friend struct ::HWND__;
+    void Unlink() noexcept;
+
     HWND m_hWnd;
     WindowGuard* m_pNext = nullptr;
     WindowGuard* m_pPrevious = nullptr;
+};
+
+// A command's state as its route says (CCmdUI): no route, not enabled.
+struct CommandState {
+    bool bEnabled = false;
+    bool bChecked = false;
+};
+
+// What the native window of a frame, and of the bars in it, needs of the
+// frame it stands for; the framework's frame implements it.
+class FrameClient {
+public:
+    // The state of command nID's menu items, buttons and shortcut.
+    virtual CommandState QueryCommandState(UINT nID) = 0;
+    // The paths of the application's recent-file list, newest first, as
+    // many as there are commands for them; none without a list.
+    virtual std::vector<std::string> RecentFiles() const = 0;
+    // Shows the prompt of command nID in the frame's message pane; 0 an
+    // empty pane, AFX_IDS_IDLEMESSAGE the idle text.
+    virtual void ShowPrompt(UINT nID) = 0;
+    // The frame is idle again after commands, or shown or activated: the
+    // bars' command states are brought up to date.
+    virtual void OnIdle() = 0;
+    // Paints the frame's active view now if a repaint of it is pending.
+    virtual void PaintActiveView() noexcept = 0;
+
+protected:
+    ~FrameClient() = default;
 };
 
 // The native main window of a frame: menu, accelerators, icon, the client
@@ -111,6 +126,11 @@ private:
 class FrameWindowHost : public HWND__ {
 public:
     using HWND__::HWND__;
+
+    // The frame's side, set by the frame once the window is made; null
+    // once the two are apart.
+    FrameClient* Client() const noexcept { return m_pWnd != nullptr ? m_pClient : nullptr; }
+    void SetClient(FrameClient* pClient) noexcept { m_pClient = pClient; }
 
     // The size the window first opens at, where it fits the screen.
     virtual void SetFirstSize(int cx, int cy) = 0;
@@ -133,6 +153,9 @@ public:
     // Brings the command states of menu, bars and shortcuts up to date once
     // the frame is idle; requests before that coalesce.
     virtual void RequestIdleUpdate() = 0;
+
+private:
+    FrameClient* m_pClient = nullptr;
 };
 
 // The native window of a toolbar.

@@ -1,6 +1,8 @@
-// Seams for tests: make a drawing-surface step fail, and observe what the
-// platform did (an ordered log of surface events and default processing).
-// Application code never calls these.
+// Seams for tests: observe what the platform did (an ordered log of surface
+// events and default processing), answer its dialogs, and drive its event
+// processing. Application code never calls these. A test that makes a
+// window-system call fail does so through the system calls it installs
+// (SystemCalls.h), not here.
 #pragma once
 
 #include "AfxTypes.h"
@@ -8,19 +10,6 @@
 #include <cstddef>
 
 namespace platform::testing {
-
-enum class Fault {
-    GetDC,
-    ChoosePixelFormat,
-    SetPixelFormat,
-    CreateContext,
-    MakeCurrent,
-    kCount
-};
-
-// The next nTimes calls of that step fail as the window system would.
-void FailNext(Fault fault, int nTimes = 1) noexcept;
-void ClearFaults() noexcept;
 
 enum class Event {
     GetDC,

@@ -8,6 +8,7 @@
 
 #include "AfxTypes.h"
 #include "NativeWindow.h"
+#include "TestHooks.h"
 
 #include <functional>
 #include <memory>
@@ -113,6 +114,13 @@ public:
     // every event while anyone listens.
     virtual void AddKeyLocksListener(KeyLocksListener& listener) = 0;
     virtual void RemoveKeyLocksListener(KeyLocksListener& listener) noexcept = 0;
+
+    // The test seams that only the window system's side can carry out
+    // (TestHooks.h says what each does).
+    virtual void PumpEvents() noexcept = 0;
+    virtual bool WaitUntilExposed(HWND hWnd, int nTimeoutMs) noexcept = 0;
+    virtual void ObservePresents(testing::PresentObserver pObserver) noexcept = 0;
+    virtual void HoldSelectionWarmUps(bool bHold) noexcept = 0;
 };
 
 // The installed backend; null before start-up installs one.

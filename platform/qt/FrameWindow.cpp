@@ -2,10 +2,6 @@
 
 #include "Accessibility.h"
 #include "AfxRes.h"
-#include "CFrameWnd.h"
-#include "CRecentFileList.h"
-#include "CView.h"
-#include "CWinApp.h"
 #include "ResourceAdapters.h"
 #include "ResourceImages.h"
 
@@ -87,8 +83,6 @@ public:
     }
 };
 
-CFrameWnd* FrameOf(CWnd* pWnd) noexcept { return dynamic_cast<CFrameWnd*>(pWnd); }
-
 // Room for a window manager's title bar and borders around the window,
 // which the toolkit can measure only once the window is on screen.
 constexpr QMargins kWindowManagerFrame{8, 40, 8, 8};
@@ -155,9 +149,7 @@ bool FrameWindow::PaintIfPending() noexcept {
     const QPointer<FrameWindow> guard(this);
     repaint();
     if (guard.isNull()) return false;
-    if (CFrameWnd* pFrame = FrameOf(m_pWnd)) {
-        if (CView* pView = pFrame->GetActiveView(); pView && pView->GetSafeHwnd()) pView->GetSafeHwnd()->PaintIfPending();
-    }
+    if (FrameClient* pClient = Client()) pClient->PaintActiveView();
     return true;
 }
 
@@ -175,7 +167,7 @@ QMenu* FrameWindow::AddPopup(QMenu* pParent, const MenuItemTemplate& item) {
     pMenu->installEventFilter(this);
     connect(pMenu, &QMenu::hovered, this, [this](QAction* pAction) { ShowPrompt(pAction); });
     connect(pMenu, &QMenu::aboutToHide, this, [this] {
-        if (CFrameWnd* pFrame = FrameOf(m_pWnd)) pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+        if (FrameClient* pClient = Client()) pClient->ShowPrompt(AFX_IDS_IDLEMESSAGE);
     });
     return pMenu;
 }
@@ -256,9 +248,9 @@ void FrameWindow::UpdateRecentFiles(QMenu* pMenu) {
         }
     }
     if (pFirst == nullptr) return;
-    CWinApp* pApp = AfxGetApp();
-    const CRecentFileList* pList = pApp ? pApp->GetRecentFileList() : nullptr;
-    const int nCount = pList ? std::min(pList->GetSize(), static_cast<int>(ID_FILE_MRU_FILE16 - ID_FILE_MRU_FILE1 + 1)) : 0;
+    FrameClient* pClient = Client();
+    const std::vector<std::string> paths = pClient ? pClient->RecentFiles() : std::vector<std::string>();
+    const int nCount = static_cast<int>(paths.size());
     pFirst->setData(ID_FILE_MRU_FILE1);
     if (nCount == 0) {
         // The placeholder stays grayed, whoever might handle its number.
@@ -271,9 +263,6 @@ void FrameWindow::UpdateRecentFiles(QMenu* pMenu) {
     const QList<QAction*> actions = pMenu->actions();
     const qsizetype nNext = actions.indexOf(pFirst) + 1;
     QAction* pBefore = nNext < actions.size() ? actions[nNext] : nullptr;
-    CFrameWnd* pFrame = FrameOf(m_pWnd);
-    std::vector<std::string> paths;
-    for (int i = 0; i < nCount; ++i) paths.push_back((*pList)[i]);
     const QFontMetrics metrics(pMenu->font());
     const std::vector<QString> shown =
         RecentFileDisplayNames(paths, QDir::homePath(), kRecentFileWidthInChars * metrics.averageCharWidth(),
@@ -294,9 +283,9 @@ void FrameWindow::UpdateRecentFiles(QMenu* pMenu) {
         pAction->setToolTip(strPath);
         MarkMenuAction(pAction, shown[static_cast<std::size_t>(i)], strPath);
         pAction->setData(nID);
-        CCmdUI cmdUI(nID);
-        if (pFrame != nullptr) AfxUpdateCommandUI(*pFrame, cmdUI);
-        pAction->setEnabled(cmdUI.m_bEnabled);
+        // The route's answer at this moment; the client cannot have gone
+        // since the list was read.
+        pAction->setEnabled(pClient->QueryCommandState(nID).bEnabled);
     }
 }
 
@@ -318,14 +307,13 @@ void FrameWindow::UpdateMenu(QMenu* pMenu) {
 }
 
 void FrameWindow::UpdateCommandActions() {
-    CFrameWnd* pFrame = FrameOf(m_pWnd);
-    if (pFrame == nullptr) return;
+    FrameClient* pClient = Client();
+    if (pClient == nullptr) return;
     for (const auto& [nID, pAction] : m_commands) {
-        CCmdUI cmdUI(nID);
-        AfxUpdateCommandUI(*pFrame, cmdUI);
-        pAction->setEnabled(cmdUI.m_bEnabled);
-        pAction->setCheckable(cmdUI.m_nCheck != 0);
-        pAction->setChecked(cmdUI.m_nCheck != 0);
+        const CommandState state = pClient->QueryCommandState(nID);
+        pAction->setEnabled(state.bEnabled);
+        pAction->setCheckable(state.bChecked);
+        pAction->setChecked(state.bChecked);
     }
 }
 
@@ -355,14 +343,10 @@ std::string FrameWindow::MenuItemName(UINT nID) const {
 }
 
 void FrameWindow::ShowPrompt(QAction* pAction) {
-    CFrameWnd* pFrame = FrameOf(m_pWnd);
-    if (pFrame == nullptr || pAction == nullptr) return;
-    const UINT nID = pAction->data().toUInt();
-    if (pAction->menu() != nullptr || nID == 0) {
-        pFrame->SetMessageText("");
-        return;
-    }
-    pFrame->SetMessageText(nID);
+    FrameClient* pClient = Client();
+    if (pClient == nullptr || pAction == nullptr) return;
+    // A pop-up's own item has no prompt.
+    pClient->ShowPrompt(pAction->menu() != nullptr ? 0 : pAction->data().toUInt());
 }
 
 void FrameWindow::InstallAccelerators(const AccelResource& accelerators) {
@@ -398,7 +382,7 @@ void FrameWindow::RequestIdleUpdate() {
         [this] {
             m_bIdleUpdatePending = false;
             UpdateCommandActions();
-            if (CFrameWnd* pFrame = FrameOf(m_pWnd)) pFrame->OnIdleUpdateCmdUI();
+            if (FrameClient* pClient = Client()) pClient->OnIdle();
         },
         Qt::QueuedConnection);
 }

@@ -3,13 +3,12 @@
 #include "AfxRes.h"
 #include "CCommandLineInfo.h"
 #include "CWinApp.h"
-#include "CWnd.h"
 #include "DialogWindow.h"
-#include "ExitSignals.h"
 #include "FrameWindow.h"
 #include "KeyboardLocks.h"
 #include "LegacyGL.h"
-#include "ProcessResources.h"
+#include "QtToolkit.h"
+#include "SelectionWarmUp.h"
 #include "SettingsStore.h"
 #include "StartupProbe.h"
 #include "StatusBarWindow.h"
@@ -94,6 +93,8 @@ std::unique_ptr<ProfileStore> QtBackend::OpenProfileStore(const char* lpszKey, c
 }
 
 bool QtBackend::CanShowDialogs() const noexcept {
+    const char* pszValue = std::getenv("KESTROVA_NO_DIALOGS");
+    if (pszValue != nullptr && *pszValue != '\0' && std::strcmp(pszValue, "0") != 0) return false;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;
     return CurrentWindowSystem() != WindowSystem::Offscreen;
 }
@@ -140,6 +141,41 @@ void QtBackend::AddKeyLocksListener(KeyLocksListener& listener) { AddKeyboardLoc
 
 void QtBackend::RemoveKeyLocksListener(KeyLocksListener& listener) noexcept { RemoveKeyboardLocksListener(listener); }
 
+HWND QtBackend::SetCapture(HWND hWnd) noexcept {
+    const HWND hPrevious = m_capture.Get();
+    m_capture.Reset(hWnd);
+    return hPrevious;
+}
+
+BOOL QtBackend::ReleaseCapture() noexcept {
+    m_capture.Reset(nullptr);
+    return TRUE;
+}
+
+void QtBackend::HoldSelectionWarmUps(bool bHold) noexcept { HoldWarmUps(bHold); }
+
+void QtBackend::PumpEvents() noexcept {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool QtBackend::WaitUntilExposed(HWND hWnd, int nTimeoutMs) noexcept {
+    const WindowGuard window(hWnd);
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (!window) return false;
+        QWindow* pWindow = NativeWindowOf(hWnd);
+        if (pWindow == nullptr && WidgetOf(hWnd) != nullptr) pWindow = WidgetOf(hWnd)->windowHandle();
+        if (pWindow != nullptr && IsOnScreen(pWindow)) {
+            PumpEvents();
+            return static_cast<bool>(window);
+        }
+        if (timer.elapsed() > nTimeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+}
+
 }  // namespace platform
 
 namespace {
@@ -163,19 +199,9 @@ void SetUpLanguage(QApplication& app) {
     platform::SetUpUiFont(app);
 }
 
-bool StartForMain(int argc, char** argv) {
-    if (!platform::CheckResourceLimits()) return false;
-    platform::CatchExitSignals();
-    return AfxWinInit(argc, argv);
-}
-
-void WatchForMain(std::function<void()> onSignal) {
-    platform::WatchExitSignals([onSignal = std::move(onSignal)](int) { onSignal(); });
-}
-
 }  // namespace
 
-bool AfxWinInit(int argc, char** argv) {
+bool platform::QtToolkit::Start(int argc, char** argv) {
     if (QCoreApplication::instance() != nullptr) return true;
     // Fixed before the toolkit's application exists, so that every surface
     // and context has it.
@@ -199,19 +225,16 @@ bool AfxWinInit(int argc, char** argv) {
     SetUpLanguage(*g_pQtApp);
     g_pBackend = std::make_unique<platform::QtBackend>();
     platform::SetBackend(g_pBackend.get());
+    platform::SetSystemCalls(g_pBackend.get());
     return true;
 }
 
-int AfxWinMain(int argc, char** argv) {
-    if (!platform::OpenStandardDescriptors()) return 1;
-    return platform::RunFramework(argc, argv, {&StartForMain, &WatchForMain, &AfxWinTerm});
-}
-
-void AfxWinTerm() {
+void platform::QtToolkit::End() noexcept {
     // The toolkit goes while the process is still whole, not among the
     // static destructors, whose order it cannot rely on; the windows whose
     // deletion was deferred go first, then what the backend holds.
     if (QCoreApplication::instance() != nullptr) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform::SetSystemCalls(nullptr);
     platform::SetBackend(nullptr);
     g_pBackend.reset();
     g_pTranslator.reset();
@@ -221,7 +244,7 @@ void AfxWinTerm() {
 
 namespace platform {
 
-void NoteFrameSwapped() noexcept {
+void NoteFrameSwapped(QWindow* pSurface) noexcept {
     static bool s_bSeen = false;
     if (s_bSeen) return;
     s_bSeen = true;
@@ -234,37 +257,19 @@ void NoteFrameSwapped() noexcept {
     if (std::strcmp(pszMode, "close") == 0) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [] {
-                CWinApp* pApp = AfxGetApp();
-                if (pApp != nullptr && pApp->m_pMainWnd != nullptr) pApp->m_pMainWnd->SendMessage(WM_CLOSE);
+            [surface = QPointer<QWindow>(pSurface)] {
+                if (surface.isNull()) return;
+                const QWindow* pTop = surface.data();
+                while (pTop->parent() != nullptr) pTop = pTop->parent();
+                for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+                    if (pWidget->windowHandle() == pTop && dynamic_cast<FrameWindow*>(pWidget) != nullptr) {
+                        pWidget->close();
+                        return;
+                    }
+                }
             },
             Qt::QueuedConnection);
     }
 }
 
-namespace testing {
-
-void PumpEvents() noexcept {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-bool WaitUntilExposed(HWND hWnd, int nTimeoutMs) noexcept {
-    const WindowGuard window(hWnd);
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        if (!window) return false;
-        QWindow* pWindow = NativeWindowOf(hWnd);
-        if (pWindow == nullptr && WidgetOf(hWnd) != nullptr) pWindow = WidgetOf(hWnd)->windowHandle();
-        if (pWindow != nullptr && IsOnScreen(pWindow)) {
-            PumpEvents();
-            return static_cast<bool>(window);
-        }
-        if (timer.elapsed() > nTimeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-}
-
-}  // namespace testing
 }  // namespace platform

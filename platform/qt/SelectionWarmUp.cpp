@@ -139,9 +139,7 @@ void ForgetContext(QOpenGLContext* pContext) noexcept {
     std::erase_if(g_entries, [pContext](const Entry& entry) { return entry.pContext == pContext || entry.pContext.isNull(); });
 }
 
-namespace testing {
-
-void HoldSelectionWarmUps(bool bHold) noexcept {
+void HoldWarmUps(bool bHold) noexcept {
     g_bHeld = bHold;
     if (bHold) return;
     const bool bPending = std::any_of(g_entries.begin(), g_entries.end(), [](const Entry& e) { return !e.bDone; });
@@ -152,7 +150,5 @@ void HoldSelectionWarmUps(bool bHold) noexcept {
         }
     }
 }
-
-}  // namespace testing
 
 }  // namespace platform

@@ -16,4 +16,8 @@ void NoteFrameShown(QOpenGLContext* pContext, QWindow* pSurface) noexcept;
 // pContext is about to be deleted: nothing is run on it any more.
 void ForgetContext(QOpenGLContext* pContext) noexcept;
 
+// While held, the warm-ups wait; released, they run at the next idle
+// moment (TestHooks.h: HoldSelectionWarmUps).
+void HoldWarmUps(bool bHold) noexcept;
+
 }  // namespace platform

@@ -2,8 +2,6 @@
 
 #include "Accessibility.h"
 #include "AfxRes.h"
-#include "CCmdTarget.h"
-#include "CFrameWnd.h"
 #include "FrameWindow.h"
 #include "ResourceAdapters.h"
 #include "Resources.h"
@@ -43,8 +41,6 @@ ToolBarWindow::ToolBarWindow(CWnd* pWnd, FrameWindow& frame, UINT nID, DWORD dwC
     frame.addToolBar(area, this);
     setVisible((dwStyle & WS_VISIBLE) != 0);
 }
-
-CFrameWnd* ToolBarWindow::Frame() const noexcept { return dynamic_cast<CFrameWnd*>(m_frame.m_pWnd); }
 
 UINT ToolBarWindow::ItemID(int nIndex) const noexcept {
     if (nIndex < 0 || nIndex >= actions().size()) return 0;
@@ -116,10 +112,10 @@ bool ToolBarWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
             if (pWatched->property(kNoTipProperty).toBool()) return true;
             break;
         case QEvent::Enter:
-            if (CFrameWnd* pFrame = m_bFlyBy ? Frame() : nullptr) pFrame->SetMessageText(nID);
+            if (FrameClient* pClient = m_bFlyBy ? m_frame.Client() : nullptr) pClient->ShowPrompt(nID);
             break;
         case QEvent::Leave:
-            if (CFrameWnd* pFrame = m_bFlyBy ? Frame() : nullptr) pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+            if (FrameClient* pClient = m_bFlyBy ? m_frame.Client() : nullptr) pClient->ShowPrompt(AFX_IDS_IDLEMESSAGE);
             break;
         default:
             break;

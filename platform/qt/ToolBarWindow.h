@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-class CFrameWnd;
-
 namespace platform {
 
 class FrameWindow;
@@ -37,7 +35,6 @@ protected:
     void changeEvent(QEvent* pEvent) override;
 
 private:
-    CFrameWnd* Frame() const noexcept;
     void UpdateButtonIcons();
 
     FrameWindow& m_frame;

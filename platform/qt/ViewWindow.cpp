@@ -1,7 +1,6 @@
 #include "ViewWindow.h"
 
 #include "Accessibility.h"
-#include "CWnd.h"
 #include "WinUser.h"
 #include "WindowSystem.h"
 
@@ -69,7 +68,11 @@ ViewWindow::ViewWindow(CWnd* pWnd) : HWND__(pWnd), m_pDC(new SurfaceDC) {
 ViewWindow::~ViewWindow() {
     Detach();
     m_pDC->m_pSurface = nullptr;
-    ReleaseDC(m_pDC);
+    ReleaseSurfaceDC(m_pDC);
+}
+
+void ReleaseSurfaceDC(SurfaceDC* pDC) noexcept {
+    if (--pDC->m_nRefs == 0) delete pDC;
 }
 
 void ViewWindow::Embed(QWidget* pParent) {
@@ -95,7 +98,6 @@ void ViewWindow::Destroy() noexcept {
 }
 
 HDC ViewWindow::AcquireDC() noexcept {
-    if (ShouldFail(testing::Fault::GetDC)) return nullptr;
     ++m_pDC->m_nRefs;
     LogEvent(testing::Event::GetDC);
     return m_pDC;

@@ -8,15 +8,22 @@
 #include <QTimer>
 #include <QWindow>
 
+// This backend's device contexts are those of its views' surfaces.
+struct HDC__ {};
+
 namespace platform {
 
-// Device context of a view's surface: one per view window, shared by the
-// window and every client-area device-context object on it. It outlives the
-// window while such an object holds it; m_pSurface is then null.
+// Device context of a view's surface: one per view window, counted, shared
+// by the window and every client-area device context taken of it (GetDC).
+// It outlives the window while one is held; m_pSurface is then null.
 struct SurfaceDC final : HDC__ {
     QWindow* m_pSurface = nullptr;
     int m_nPixelFormat = 0;  // 0 until SetPixelFormat
+    int m_nRefs = 1;
 };
+
+// Drops one reference to the device context.
+void ReleaseSurfaceDC(SurfaceDC* pDC) noexcept;
 
 // Every device context the framework hands out comes from a view window of
 // this backend, so the cast needs no check (it runs once per frame).
@@ -47,8 +54,10 @@ public:
     void SetAccessibleName(std::string_view name) override;
     void Destroy() noexcept override;
 
-    HDC AcquireDC() noexcept override;
-    HDC PaintDC() noexcept override { return m_pDC; }
+    // A counted reference to the surface's device context (GetDC), and the
+    // uncounted one of a paint (BeginPaint).
+    HDC AcquireDC() noexcept;
+    HDC PaintDC() noexcept { return m_pDC; }
 
 protected:
     bool event(QEvent* pEvent) override;

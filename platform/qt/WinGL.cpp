@@ -1,4 +1,4 @@
-#include "WinGL.h"
+#include "QtBackend.h"
 
 #include "LegacyGL.h"
 #include "SelectionWarmUp.h"
@@ -21,7 +21,6 @@ namespace {
 
 // The context last made current through wglMakeCurrent, while it is.
 HGLRC g_pCurrent = nullptr;
-platform::testing::PresentObserver g_pPresentObserver = nullptr;
 
 // The surface offers two formats: 1 double-buffered, 2 single-buffered,
 // both RGBA with the deepest depth buffer the driver gives (24 or 32 bits).
@@ -50,16 +49,43 @@ QSurfaceFormat FormatFor(int iPixelFormat, const PIXELFORMATDESCRIPTOR& pfd) {
 
 }  // namespace
 
-int ChoosePixelFormat(HDC hDC, const PIXELFORMATDESCRIPTOR* ppfd) noexcept {
+HDC platform::QtBackend::GetDC(HWND hWnd) noexcept {
+    auto* pView = dynamic_cast<platform::ViewWindow*>(hWnd);
+    return pView ? pView->AcquireDC() : nullptr;
+}
+
+int platform::QtBackend::ReleaseDC(HWND, HDC hDC) noexcept {
+    // The device context is counted on its own and may outlive its window,
+    // which is not looked at.
+    if (hDC == nullptr) return 0;
+    platform::LogEvent(platform::testing::Event::ReleaseDC);
+    platform::ReleaseSurfaceDC(platform::SurfaceOf(hDC));
+    return 1;
+}
+
+HDC platform::QtBackend::BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) noexcept {
+    auto* pView = dynamic_cast<platform::ViewWindow*>(hWnd);
+    *lpPaint = PAINTSTRUCT{};
+    lpPaint->hdc = pView ? pView->PaintDC() : nullptr;
+    if (pView != nullptr) {
+        int cx = 0;
+        int cy = 0;
+        pView->ClientSize(cx, cy);
+        lpPaint->rcPaint = RECT{0, 0, cx, cy};
+    }
+    return lpPaint->hdc;
+}
+
+BOOL platform::QtBackend::EndPaint(HWND, const PAINTSTRUCT*) noexcept { return TRUE; }
+
+int platform::QtBackend::ChoosePixelFormat(HDC hDC, const PIXELFORMATDESCRIPTOR* ppfd) noexcept {
     platform::SurfaceDC* pDC = platform::SurfaceOf(hDC);
-    if (platform::ShouldFail(platform::testing::Fault::ChoosePixelFormat)) return 0;
     if (pDC == nullptr || pDC->m_pSurface == nullptr || !Usable(ppfd)) return 0;
     return (ppfd->dwFlags & PFD_DOUBLEBUFFER) ? kDoubleBuffered : kSingleBuffered;
 }
 
-BOOL SetPixelFormat(HDC hDC, int iPixelFormat, const PIXELFORMATDESCRIPTOR* ppfd) noexcept {
+BOOL platform::QtBackend::SetPixelFormat(HDC hDC, int iPixelFormat, const PIXELFORMATDESCRIPTOR* ppfd) noexcept {
     platform::SurfaceDC* pDC = platform::SurfaceOf(hDC);
-    if (platform::ShouldFail(platform::testing::Fault::SetPixelFormat)) return FALSE;
     if (pDC == nullptr || pDC->m_pSurface == nullptr || ppfd == nullptr) return FALSE;
     if (iPixelFormat != kDoubleBuffered && iPixelFormat != kSingleBuffered) return FALSE;
     // As on the window system this models, a surface's format is set once.
@@ -72,14 +98,14 @@ BOOL SetPixelFormat(HDC hDC, int iPixelFormat, const PIXELFORMATDESCRIPTOR* ppfd
     return TRUE;
 }
 
-BOOL SwapBuffers(HDC hDC) noexcept {
+BOOL platform::QtBackend::SwapBuffers(HDC hDC) noexcept {
     platform::SurfaceDC* pDC = platform::SurfaceOf(hDC);
     if (pDC == nullptr || pDC->m_pSurface == nullptr) return FALSE;
     QOpenGLContext* pContext = QOpenGLContext::currentContext();
     if (pContext == nullptr || pContext->surface() != pDC->m_pSurface || !platform::IsOnScreen(pDC->m_pSurface))
         return FALSE;
     platform::LogEvent(platform::testing::Event::SwapBuffers);
-    if (g_pPresentObserver != nullptr) g_pPresentObserver(hDC);
+    if (m_pPresentObserver != nullptr) m_pPresentObserver(hDC);
     if (g_pCurrent != nullptr && g_pCurrent->pContext.get() == pContext && g_pCurrent->bSwapWithEGL &&
         pDC->m_pSurface->frameMargins().isNull()) {
         // On Wayland the toolkit's swap first waits for the compositor's
@@ -95,16 +121,13 @@ BOOL SwapBuffers(HDC hDC) noexcept {
     } else {
         pContext->swapBuffers(pDC->m_pSurface);
     }
-    platform::NoteFrameSwapped();
+    platform::NoteFrameSwapped(pDC->m_pSurface);
     platform::NoteFrameShown(pContext, pDC->m_pSurface);
     return TRUE;
 }
 
-void platform::testing::ObservePresents(PresentObserver pObserver) noexcept { g_pPresentObserver = pObserver; }
-
-HGLRC wglCreateContext(HDC hDC) noexcept {
+HGLRC platform::QtBackend::CreateContext(HDC hDC) noexcept {
     platform::SurfaceDC* pDC = platform::SurfaceOf(hDC);
-    if (platform::ShouldFail(platform::testing::Fault::CreateContext)) return nullptr;
     if (pDC == nullptr || pDC->m_pSurface == nullptr || pDC->m_nPixelFormat == 0) return nullptr;
     auto pRC = std::unique_ptr<HGLRC__>(new (std::nothrow) HGLRC__);
     if (!pRC) return nullptr;
@@ -119,14 +142,13 @@ HGLRC wglCreateContext(HDC hDC) noexcept {
     return pRC.release();
 }
 
-BOOL wglMakeCurrent(HDC hDC, HGLRC hGLRC) noexcept {
+BOOL platform::QtBackend::MakeCurrent(HDC hDC, HGLRC hGLRC) noexcept {
     platform::SurfaceDC* pDC = platform::SurfaceOf(hDC);
     if (hGLRC == nullptr) {
         if (QOpenGLContext* pCurrent = QOpenGLContext::currentContext()) pCurrent->doneCurrent();
         g_pCurrent = nullptr;
         return TRUE;
     }
-    if (platform::ShouldFail(platform::testing::Fault::MakeCurrent)) return FALSE;
     if (pDC == nullptr || pDC->m_pSurface == nullptr) return FALSE;
     if (pDC->m_pSurface->handle() == nullptr) pDC->m_pSurface->create();
     platform::LogEvent(platform::testing::Event::MakeCurrent);
@@ -135,7 +157,7 @@ BOOL wglMakeCurrent(HDC hDC, HGLRC hGLRC) noexcept {
     return TRUE;
 }
 
-BOOL wglDeleteContext(HGLRC hGLRC) noexcept {
+BOOL platform::QtBackend::DeleteContext(HGLRC hGLRC) noexcept {
     if (hGLRC == nullptr) return FALSE;
     platform::LogEvent(platform::testing::Event::DeleteContext);
     platform::ForgetContext(hGLRC->pContext.get());

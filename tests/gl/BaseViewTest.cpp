@@ -5,6 +5,7 @@
 // destroy gives everything back in order.
 #include <COpenGLBaseView.h>
 #include <GlReadBack.h>
+#include <SystemCallFaults.h>
 #include <TestHooks.h>
 #include <ViewHarness.h>
 #include <ViewProbe.h>

@@ -1,6 +1,7 @@
 #include "EventFuzzer.h"
 
 #include <AfxRes.h>
+#include <BuiltToolkit.h>
 #include <CDocument.h>
 #include <CFrameWnd.h>
 #include <CKestrovaApp.h>
@@ -346,6 +347,7 @@ bool Episode::Start() {
     // The application's command line is empty: a new untitled document.
     static char szName[] = "kestrova";
     static char* argv[] = {szName, nullptr};
+    platform::SetToolkit(&platform::BuiltToolkit());
     if (!AfxWinInit(1, argv)) return Fail("the toolkit did not start");
     platform::testing::StartEventLog();
     auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();

@@ -5,6 +5,7 @@
 #include <COpenGLTrackView.h>
 #include <GlReadBack.h>
 #include <PrintedFigure.h>
+#include <SystemCallFaults.h>
 #include <TestHooks.h>
 #include <ViewHarness.h>
 #include <ViewProbe.h>

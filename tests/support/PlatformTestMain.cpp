@@ -1,10 +1,13 @@
 // Test entry point for binaries that need the window system: the platform
 // (and so the toolkit's application object) comes up once per binary, on
-// the display the test runner provides, with the platform's event log on.
+// the display the test runner provides, with the platform's event log on
+// and the window system's calls open to faults (SystemCallFaults.h).
 // Settings go to a folder of the binary's own, so a test run neither reads
 // nor changes the user's, and the same binary run at once on several
 // displays shares nothing.
+#include <BuiltToolkit.h>
 #include <CWinApp.h>
+#include <SystemCallFaults.h>
 #include <TempDir.h>
 #include <TestHooks.h>
 
@@ -25,9 +28,13 @@ int main(int argc, char** argv) {
     // for good on an allocator lock held at the fork (E2eSession.cpp).
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 0);
     int nResult = 1;
+    platform::SetToolkit(&platform::BuiltToolkit());
     if (AfxWinInit(argc, argv)) {
         platform::testing::StartEventLog();
-        nResult = RUN_ALL_TESTS();
+        {
+            const testsupport::FaultingSystemCalls faults;
+            nResult = RUN_ALL_TESTS();
+        }
         AfxWinTerm();
     }
     std::error_code error;

@@ -1,5 +1,7 @@
 // The standard command-line parser: switches, file names and the errors a
-// start-up must refuse.
+// start-up must refuse, with the toolkit this build runs on installed (whose
+// switches it picks out).
+#include <BuiltToolkit.h>
 #include <CCommandLineInfo.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,12 @@ struct Row {
     bool error;
 };
 
+class CommandLineInfoTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::SetToolkit(&platform::BuiltToolkit()); }
+    void TearDown() override { platform::SetToolkit(nullptr); }
+};
+
 CCommandLineInfo Parse(const std::vector<const char*>& args) {
     std::vector<const char*> argv{"kestrova"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -27,7 +35,7 @@ CCommandLineInfo Parse(const std::vector<const char*>& args) {
     return info;
 }
 
-TEST(CommandLineInfoTest, ParsesTheStandardForms) {
+TEST_F(CommandLineInfoTest, ParsesTheStandardForms) {
     using C = CCommandLineInfo;
     const Row rows[] = {
         {"no argument: new document", {}, C::FileNew, "", false, false, false},
@@ -58,7 +66,7 @@ TEST(CommandLineInfoTest, ParsesTheStandardForms) {
 // The toolkit's own switches are picked out for it with their values; they
 // are neither errors nor files, and a missing value is found here, before
 // the toolkit starts.
-TEST(CommandLineInfoTest, TheToolkitsSwitchesArePickedOutForIt) {
+TEST_F(CommandLineInfoTest, TheToolkitsSwitchesArePickedOutForIt) {
     struct ToolkitRow {
         const char* name;
         std::vector<const char*> args;
@@ -88,7 +96,7 @@ TEST(CommandLineInfoTest, TheToolkitsSwitchesArePickedOutForIt) {
 
 // The message shows the switch as typed: without its dashes "-dash.kes"
 // would read as the name of a file that was refused.
-TEST(CommandLineInfoTest, ErrorShowsTheOffendingSwitchAsTyped) {
+TEST_F(CommandLineInfoTest, ErrorShowsTheOffendingSwitchAsTyped) {
     struct ErrorRow {
         const char* name;
         std::vector<const char*> args;

@@ -13,6 +13,7 @@
 #include <CView.h>
 #include <CWinApp.h>
 #include <TempDir.h>
+#include <Toolkit.h>
 #include <WinUser.h>
 
 #include <gtest/gtest.h>
@@ -97,39 +98,51 @@ public:
     }
 };
 
-bool StartToolkit(int, char**) {
-    g_log.push_back("toolkit started");
-    if (!g_bToolkitStarts) return false;
-    g_pBackend = std::make_unique<fake::Backend>();
-    g_pBackend->m_strWriteFailure = g_strWriteFailure;
-    g_pBackend->m_bCanShowDialogs = true;
-    g_pBackend->m_loop = [] {
-        g_log.push_back("loop");
-        if (g_duringLoop) g_duringLoop();
-    };
-    return true;
-}
-void WatchExitSignals(std::function<void()> onSignal) { g_onExitSignal = std::move(onSignal); }
 // The settings and the message boxes shown as the toolkit's end found them.
 std::map<std::string, platform::ProfileEntries> g_settingsAtEnd;
 std::vector<std::string> g_messagesAtEnd;
 
-void EndToolkit() {
-    g_log.push_back("toolkit ended");
-    g_settingsAtEnd = g_pBackend->m_settings;
-    g_messagesAtEnd = g_pBackend->m_messages;
-    g_pBackend.reset();
-}
+// A toolkit whose backend is the fake one; it logs its steps.
+class LoggedToolkit final : public platform::Toolkit {
+public:
+    platform::ToolkitSwitch FindSwitch(std::string_view) const noexcept override {
+        return platform::ToolkitSwitch::None;
+    }
+    bool PrepareProcess() noexcept override { return true; }
+    bool BeginRun() noexcept override { return true; }
+    bool Start(int, char**) override {
+        g_log.push_back("toolkit started");
+        if (!g_bToolkitStarts) return false;
+        g_pBackend = std::make_unique<fake::Backend>();
+        g_pBackend->m_strWriteFailure = g_strWriteFailure;
+        g_pBackend->m_bCanShowDialogs = true;
+        g_pBackend->m_loop = [] {
+            g_log.push_back("loop");
+            if (g_duringLoop) g_duringLoop();
+        };
+        return true;
+    }
+    void WatchExitSignals(std::function<void()> onSignal) override { g_onExitSignal = std::move(onSignal); }
+    void End() noexcept override {
+        g_log.push_back("toolkit ended");
+        g_settingsAtEnd = g_pBackend->m_settings;
+        g_messagesAtEnd = g_pBackend->m_messages;
+        g_pBackend.reset();
+    }
+};
 
-constexpr platform::ToolkitStart kToolkit{&StartToolkit, &WatchExitSignals, &EndToolkit};
-
+// Through the framework's main routine, over the installed toolkit.
 int RunKestrova(std::vector<std::string> args) {
     args.insert(args.begin(), "kestrova");
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     CRunApp app;
-    return platform::RunFramework(static_cast<int>(args.size()), argv.data(), kToolkit);
+    LoggedToolkit toolkit;
+    platform::SetToolkit(&toolkit);
+    const int nResult = AfxWinMain(static_cast<int>(args.size()), argv.data());
+    platform::SetToolkit(nullptr);
+    return nResult;
 }
 
 class FrameworkRunTest : public ::testing::Test {

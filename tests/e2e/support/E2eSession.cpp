@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,6 +29,17 @@ namespace e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Sessions may run on threads of their own (DisplayLossTest runs several at
+// once). libXext 1.3.4 keeps one record list per extension for all the
+// process's connections and reads its most recent entry without a lock, so
+// a connection opened or asking for XTEST while another closes could free
+// a record twice (AddressSanitizer caught it in DisplayLossTest); opening
+// and closing take turns.
+std::mutex& ExtensionRecordsLock() {
+    static std::mutex s_lock;
+    return s_lock;
+}
 
 // The server's current time: the stamp of a property change on a window
 // of our own, made for the purpose.
@@ -162,15 +174,22 @@ bool E2eSession::StartServer() {
         return false;
     }
     m_nDisplay = std::atoi(number.c_str());
-    m_pDisplay = XOpenDisplay(DisplayName().c_str());
+    bool bTest = false;
+    {
+        const std::lock_guard lock(ExtensionRecordsLock());
+        m_pDisplay = XOpenDisplay(DisplayName().c_str());
+        if (m_pDisplay != nullptr) {
+            XSetErrorHandler(&IgnoreXError);
+            int nEvent = 0, nError = 0, nMajor = 0, nMinor = 0;
+            bTest = XTestQueryExtension(m_pDisplay, &nEvent, &nError, &nMajor, &nMinor);
+        }
+    }
     if (m_pDisplay == nullptr) {
         Fail("cannot open private display " + DisplayName());
         StopServer();
         return false;
     }
-    XSetErrorHandler(&IgnoreXError);
-    int nEvent = 0, nError = 0, nMajor = 0, nMinor = 0;
-    if (!XTestQueryExtension(m_pDisplay, &nEvent, &nError, &nMajor, &nMinor)) {
+    if (!bTest) {
         Fail("the private server has no XTEST extension");
         StopServer();
         return false;
@@ -180,6 +199,7 @@ bool E2eSession::StartServer() {
 
 void E2eSession::StopServer() {
     if (m_pDisplay != nullptr) {
+        const std::lock_guard lock(ExtensionRecordsLock());
         XCloseDisplay(m_pDisplay);
         m_pDisplay = nullptr;
     }
@@ -345,6 +365,7 @@ bool E2eSession::Signal(int nSignal) { return IsRunning() && kill(m_nAppPid, nSi
 
 void E2eSession::KillServer() {
     if (m_pDisplay != nullptr) {
+        const std::lock_guard lock(ExtensionRecordsLock());
         XCloseDisplay(m_pDisplay);
         m_pDisplay = nullptr;
     }

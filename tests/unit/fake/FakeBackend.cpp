@@ -3,6 +3,7 @@
 #include <Resources.h>
 
 #include <algorithm>
+#include <new>
 
 namespace fake {
 
@@ -60,7 +61,7 @@ bool ProfileStore::UpdateSection(const char* lpszSection,
 HWND Backend::CreateViewWindow(CWnd* pWnd, HWND, const char* lpszClassName, int cx, int cy) {
     if (m_bRefuseViews) return nullptr;
     ++m_nViewsMade;
-    auto* pWindow = new Window<HWND__>(pWnd);
+    auto* pWindow = new View(pWnd);
     pWindow->m_strTitle = lpszClassName ? lpszClassName : "";
     pWindow->m_nWidth = cx;
     pWindow->m_nHeight = cy;
@@ -106,6 +107,61 @@ void Backend::TellKeyLocksListeners() {
         if (std::find(m_lockListeners.begin(), m_lockListeners.end(), pListener) != m_lockListeners.end())
             pListener->OnKeyLocksMayHaveChanged();
     }
+}
+
+HDC Backend::GetDC(HWND hWnd) noexcept {
+    auto* pView = dynamic_cast<View*>(hWnd);
+    if (pView == nullptr) return nullptr;
+    ++m_nDCsHeld;
+    return &pView->m_dc;
+}
+
+int Backend::ReleaseDC(HWND, HDC hDC) noexcept {
+    if (hDC == nullptr) return 0;
+    --m_nDCsHeld;
+    return 1;
+}
+
+HDC Backend::BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) noexcept {
+    auto* pView = dynamic_cast<View*>(hWnd);
+    *lpPaint = PAINTSTRUCT{};
+    lpPaint->hdc = pView ? &pView->m_dc : nullptr;
+    if (pView != nullptr) lpPaint->rcPaint = RECT{0, 0, pView->m_nWidth, pView->m_nHeight};
+    return lpPaint->hdc;
+}
+
+int Backend::ChoosePixelFormat(HDC hDC, const PIXELFORMATDESCRIPTOR* ppfd) noexcept {
+    if (hDC == nullptr || ppfd == nullptr || !(ppfd->dwFlags & PFD_SUPPORT_OPENGL)) return 0;
+    return 1;
+}
+
+BOOL Backend::SetPixelFormat(HDC hDC, int iPixelFormat, const PIXELFORMATDESCRIPTOR* ppfd) noexcept {
+    if (hDC == nullptr || ppfd == nullptr || iPixelFormat != 1) return FALSE;
+    if (hDC->m_nPixelFormat != 0) return hDC->m_nPixelFormat == iPixelFormat ? TRUE : FALSE;
+    hDC->m_nPixelFormat = iPixelFormat;
+    return TRUE;
+}
+
+BOOL Backend::SwapBuffers(HDC hDC) noexcept {
+    if (hDC == nullptr) return FALSE;
+    if (m_pPresentObserver != nullptr) m_pPresentObserver(hDC);
+    ++m_nSwaps;
+    return TRUE;
+}
+
+HGLRC Backend::CreateContext(HDC hDC) noexcept {
+    if (hDC == nullptr || hDC->m_nPixelFormat == 0) return nullptr;
+    return new (std::nothrow) HGLRC__{hDC};
+}
+
+BOOL Backend::MakeCurrent(HDC hDC, HGLRC hGLRC) noexcept {
+    return hGLRC == nullptr || (hDC != nullptr && hGLRC->hDC == hDC) ? TRUE : FALSE;
+}
+
+BOOL Backend::DeleteContext(HGLRC hGLRC) noexcept {
+    if (hGLRC == nullptr) return FALSE;
+    delete hGLRC;
+    return TRUE;
 }
 
 std::unique_ptr<platform::ProfileStore> Backend::OpenProfileStore(const char*, const char*) {

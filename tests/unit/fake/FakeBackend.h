@@ -4,6 +4,7 @@
 #pragma once
 
 #include <NativeWindow.h>
+#include <SystemCalls.h>
 #include <WindowBackend.h>
 
 #include <deque>
@@ -38,6 +39,26 @@ public:
     int m_nWidth = 0;
     int m_nHeight = 0;
     int m_nPaintRequests = 0;
+};
+
+}  // namespace fake
+
+// The fake's device contexts, one per view window, and its rendering
+// contexts, each on the device context it was made for.
+struct HDC__ {
+    int m_nPixelFormat = 0;
+};
+struct HGLRC__ {
+    HDC hDC;
+};
+
+namespace fake {
+
+class View final : public Window<HWND__> {
+public:
+    using Window::Window;
+
+    HDC__ m_dc;
 };
 
 class FrameWindow final : public Window<platform::FrameWindowHost> {
@@ -161,13 +182,22 @@ private:
     const std::string& m_strWriteFailure;
 };
 
-// Installs itself for its lifetime. The windows it makes are the
-// framework's to destroy (Destroy deletes them); the lists below hold them
-// until then and lose them as they go.
-class Backend final : public platform::WindowBackend {
+// Installs itself for its lifetime, as backend and as the window system's
+// calls. The windows it makes are the framework's to destroy (Destroy
+// deletes them); the lists below hold them until then and lose them as they
+// go. A view's window has a device context that draws nothing; pixel
+// formats and contexts are accepted as long as the calls come in the order
+// the window system needs them.
+class Backend final : public platform::WindowBackend, public platform::SystemCalls {
 public:
-    Backend() noexcept { platform::SetBackend(this); }
-    ~Backend() override { platform::SetBackend(nullptr); }
+    Backend() noexcept {
+        platform::SetBackend(this);
+        platform::SetSystemCalls(this);
+    }
+    ~Backend() override {
+        platform::SetSystemCalls(nullptr);
+        platform::SetBackend(nullptr);
+    }
     Backend(const Backend&) = delete;
     Backend& operator=(const Backend&) = delete;
 
@@ -205,6 +235,35 @@ public:
     // Gives every listener the sign the window system gives after a key.
     void TellKeyLocksListeners();
 
+    // Nothing is ever pending; a window is "exposed" while it is shown.
+    void PumpEvents() noexcept override {}
+    bool WaitUntilExposed(HWND hWnd, int) noexcept override { return hWnd != nullptr && hWnd->IsVisible(); }
+    void ObservePresents(platform::testing::PresentObserver pObserver) noexcept override {
+        m_pPresentObserver = pObserver;
+    }
+    void HoldSelectionWarmUps(bool bHold) noexcept override { m_bWarmUpsHeld = bHold; }
+
+    HWND SetCapture(HWND hWnd) noexcept override {
+        const HWND hPrevious = m_capture.Get();
+        m_capture.Reset(hWnd);
+        return hPrevious;
+    }
+    BOOL ReleaseCapture() noexcept override {
+        m_capture.Reset(nullptr);
+        return TRUE;
+    }
+    HWND GetCapture() noexcept override { return m_capture.Get(); }
+    HDC GetDC(HWND hWnd) noexcept override;
+    int ReleaseDC(HWND hWnd, HDC hDC) noexcept override;
+    HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) noexcept override;
+    BOOL EndPaint(HWND, const PAINTSTRUCT*) noexcept override { return TRUE; }
+    int ChoosePixelFormat(HDC hDC, const PIXELFORMATDESCRIPTOR* ppfd) noexcept override;
+    BOOL SetPixelFormat(HDC hDC, int iPixelFormat, const PIXELFORMATDESCRIPTOR* ppfd) noexcept override;
+    BOOL SwapBuffers(HDC hDC) noexcept override;
+    HGLRC CreateContext(HDC hDC) noexcept override;
+    BOOL MakeCurrent(HDC hDC, HGLRC hGLRC) noexcept override;
+    BOOL DeleteContext(HGLRC hGLRC) noexcept override;
+
     // The last window of each kind made, while it exists (a guard each).
     FrameWindow* Frame() const noexcept { return Get<FrameWindow>(m_frames); }
     ToolBar* LastToolBar() const noexcept { return Get<ToolBar>(m_toolBars); }
@@ -231,6 +290,10 @@ public:
     std::string m_strWriteFailure;
     platform::KeyLocks m_locks;  // what ReadKeyLocks says
     std::vector<platform::KeyLocksListener*> m_lockListeners;
+    platform::testing::PresentObserver m_pPresentObserver = nullptr;
+    bool m_bWarmUpsHeld = false;
+    int m_nDCsHeld = 0;  // device contexts taken and not yet released
+    int m_nSwaps = 0;
 
 private:
     template <class T>
@@ -247,6 +310,7 @@ private:
         made.push_back(std::make_unique<platform::WindowGuard>(pWindow));
         return pWindow;
     }
+    platform::WindowGuard m_capture{nullptr};
     std::vector<std::unique_ptr<platform::WindowGuard>> m_frames;
     std::vector<std::unique_ptr<platform::WindowGuard>> m_toolBars;
     std::vector<std::unique_ptr<platform::WindowGuard>> m_statusBars;
