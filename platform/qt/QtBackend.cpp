@@ -13,6 +13,7 @@
 #include "StartupProbe.h"
 #include "StatusBarWindow.h"
 #include "ToolBarWindow.h"
+#include "ToolkitEnd.h"
 #include "ToolkitStart.h"
 #include "UiFont.h"
 #include "ViewWindow.h"
@@ -237,6 +238,7 @@ void platform::QtToolkit::End() noexcept {
     platform::SetBackend(nullptr);
     g_pBackend.reset();
     g_pTranslator.reset();
+    platform::SettleToolkitReaders();
     g_pQtApp.reset();
 }
 
