@@ -87,14 +87,7 @@ protected:
         m_dir = testsupport::MakeTempDir("kestrova-drop");
         ASSERT_FALSE(m_dir.empty());
         ASSERT_TRUE(m_session.Start({.env = {{"LANG", "ja_JP.UTF-8"}}})) << m_session.Error();
-        m_frame = m_session.WaitForTopLevel("Kestrova");
-        ASSERT_NE(m_frame, 0u) << m_session.Error();
-        m_view = m_session.WaitForWindow("CKestrovaView");
-        ASSERT_NE(m_view, 0u) << m_session.Error();
-        ASSERT_TRUE(m_session.WaitUntil([&] {
-            const WindowRect v = m_session.Geometry(m_view);
-            return m_session.PixelAt(v.CentreX() + 80, v.CentreY()).IsRed();
-        })) << "the view never painted";
+        ASSERT_TRUE(m_session.WaitForPaintedView(m_frame, m_view)) << m_session.Error();
     }
     void TearDown() override {
         if (m_session.IsRunning()) m_session.Kill();

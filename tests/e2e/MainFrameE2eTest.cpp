@@ -49,21 +49,21 @@ class MainFrameE2eTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_session.Start({.env = {{"LANG", "ja_JP.UTF-8"}}})) << m_session.Error();
-        m_frame = m_session.WaitForTopLevel("Kestrova");
-        ASSERT_NE(m_frame, 0u) << m_session.Error();
-        m_view = m_session.WaitForWindow("CKestrovaView");
-        ASSERT_NE(m_view, 0u) << m_session.Error();
-        // Painted once the view shows its red x axis.
-        ASSERT_TRUE(m_session.WaitUntil([&] {
-            const WindowRect v = m_session.Geometry(m_view);
-            return m_session.PixelAt(v.CentreX() + 80, v.CentreY()).IsRed();
-        })) << "the view never painted";
+        ASSERT_TRUE(m_session.WaitForPaintedView(m_frame, m_view)) << m_session.Error();
     }
     void TearDown() override {
         if (const char* pszDir = std::getenv("KESTROVA_SCREENSHOT_DIR"); pszDir && HasFailure())
             m_session.SaveScreenshot(std::string(pszDir) + "/" +
                                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ppm");
         if (m_session.IsRunning()) m_session.Kill();
+    }
+
+    // A click that gives the view the focus; without a move it turns nothing.
+    void ClickView() {
+        const WindowRect v = m_session.Geometry(m_view);
+        m_session.MoveTo(v.CentreX() + 150, v.CentreY() + 150);
+        m_session.Press(e2e::kLeftButton);
+        m_session.Release(e2e::kLeftButton);
     }
 
     E2eSession m_session;
@@ -170,11 +170,7 @@ TEST_F(MainFrameE2eTest, MenusOpenFromTheBarWithTheMouseAndWithAltKeys) {
 // menu, and Alt alone takes the bar, where Down opens the first menu. Escape
 // closes what they opened.
 TEST_F(MainFrameE2eTest, F10AndAltOpenTheMenusFromTheKeyboard) {
-    const WindowRect v = m_session.Geometry(m_view);
-    // A click gives the view the focus; without a move it turns nothing.
-    m_session.MoveTo(v.CentreX() + 150, v.CentreY() + 150);
-    m_session.Press(e2e::kLeftButton);
-    m_session.Release(e2e::kLeftButton);
+    ClickView();
     ASSERT_TRUE(m_session.WaitForFocus(m_frame));
     // The pop-up that opened (drawn, and taking the keys); empty when none.
     const auto openedPopup = [&] {
@@ -235,15 +231,11 @@ TEST_F(MainFrameE2eTest, CtrlSWithTheViewFocusedAsksForAPathAndWritesAnEmptyFile
     const fs::path dir = testsupport::MakeTempDir("kestrova-save");
     ASSERT_FALSE(dir.empty());
     const fs::path target = dir / "saved.kes";
-    const WindowRect v = m_session.Geometry(m_view);
     // Keys reach the application only once it has taken the X focus, a
     // moment after its window appears (there is no window manager); a key
     // sent before that is lost.
     ASSERT_TRUE(m_session.WaitForFocus(m_frame));
-    // A click gives the view the focus; without a move it turns nothing.
-    m_session.MoveTo(v.CentreX() + 150, v.CentreY() + 150);
-    m_session.Press(e2e::kLeftButton);
-    m_session.Release(e2e::kLeftButton);
+    ClickView();
     m_session.KeyTap(XK_s, {XK_Control_L});
     const e2e::WindowId dialog = m_session.WaitForTopLevel("名前を付けて保存", std::chrono::seconds(10));
     ASSERT_NE(dialog, 0u) << "Ctrl+S on an untitled document asks for a path";
@@ -270,11 +262,7 @@ TEST_F(MainFrameE2eTest, CtrlSWithTheViewFocusedAsksForAPathAndWritesAnEmptyFile
 // Next and previous pane (F6, Shift+F6) have no other pane to go to: the
 // window looks exactly as before, and the application goes on taking keys.
 TEST_F(MainFrameE2eTest, PaneKeysLeaveTheWindowAsItWas) {
-    const WindowRect v = m_session.Geometry(m_view);
-    // A click gives the view the focus; without a move it turns nothing.
-    m_session.MoveTo(v.CentreX() + 150, v.CentreY() + 150);
-    m_session.Press(e2e::kLeftButton);
-    m_session.Release(e2e::kLeftButton);
+    ClickView();
     ASSERT_TRUE(m_session.WaitForFocus(m_frame));
     const WindowRect f = m_session.Geometry(m_frame);
     const Image before = m_session.SettledCapture(f);

@@ -451,6 +451,19 @@ WindowId E2eSession::WaitForTopLevel(const std::string& titlePart, std::chrono::
     return found;
 }
 
+bool E2eSession::WaitForPaintedView(WindowId& frame, WindowId& view) {
+    frame = WaitForTopLevel("Kestrova");
+    view = frame != 0 ? WaitForWindow("CKestrovaView") : 0;
+    if (view == 0) return false;
+    if (WaitUntil([&] {
+            const WindowRect v = Geometry(view);
+            return PixelAt(v.CentreX() + 80, v.CentreY()).IsRed();
+        }))
+        return true;
+    Fail("the view never painted");
+    return false;
+}
+
 WindowId E2eSession::WaitForWindow(const std::string& name, std::chrono::milliseconds timeout) {
     return WaitForWindow(std::vector<std::string>{name}, timeout);
 }

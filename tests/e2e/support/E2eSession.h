@@ -175,6 +175,9 @@ public:
     // The same for the first window whose name is any of names.
     WindowId WaitForWindow(const std::vector<std::string>& names,
                          std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // The main frame and its picking view, once the view has painted (its
+    // red x axis shows right of the centre); false, with Error(), if not.
+    bool WaitForPaintedView(WindowId& frame, WindowId& view);
     // The window's name ("" when it has none or is gone).
     std::string WindowName(WindowId window);
     // Client geometry in root coordinates; all zero when the window is gone.
