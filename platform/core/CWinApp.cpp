@@ -134,13 +134,8 @@ bool CWinApp::StoreRecentFileList() {
     if (m_bToldRecentFilesUnsaved || strWhy.empty()) return false;
     m_bToldRecentFilesUnsaved = true;
     const std::string strText = "最近使ったファイルの一覧を保存できません。" + strWhy;
-    if (m_bEnding) {
-        // No box at the end: it would hold up a logout.
-        std::fprintf(stderr, "kestrova: %s\n", strText.c_str());
-        std::fflush(stderr);
-    } else {
-        platform::ReportError(strText);
-    }
+    // No box at the end: it would hold up a logout.
+    platform::ReportError(strText, !m_bEnding);
     return false;
 }
 

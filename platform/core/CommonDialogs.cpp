@@ -72,7 +72,7 @@ std::string FileErrorText(FileError nError, const char* lpszPathName, const std:
     return strText;
 }
 
-void ReportError(const std::string& strText) {
+void ReportError(const std::string& strText, bool bShowBox) {
     LogEvent(testing::Event::MessageBox);
     std::string strLine = strText;
     for (char& c : strLine) {
@@ -80,7 +80,7 @@ void ReportError(const std::string& strText) {
     }
     std::fprintf(stderr, "kestrova: %s\n", strLine.c_str());
     std::fflush(stderr);
-    if (DialogsSuppressed()) return;
+    if (!bShowBox || DialogsSuppressed()) return;
     CWinApp* pApp = AfxGetApp();
     GetBackend()->ShowMessageBox(pApp && pApp->m_pszAppName ? pApp->m_pszAppName : "", strText, DialogOwner());
 }

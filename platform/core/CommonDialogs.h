@@ -33,9 +33,10 @@ std::string FileDialogFolder(const std::string& strCurrentPath);
 // The framework's words for a file that could not be opened or saved.
 std::string FileErrorText(FileError nError, const char* lpszPathName, const std::string& strReason);
 
-// Reports an error in the framework's words (see above). Returns once the
-// user has dismissed the message box, or at once when none is shown.
-void ReportError(const std::string& strText);
+// Reports an error in the framework's words (see above); without bShowBox
+// on standard error only. Returns once the user has dismissed the message
+// box, or at once when none is shown.
+void ReportError(const std::string& strText, bool bShowBox = true);
 
 bool DialogsSuppressed() noexcept;
 

@@ -39,12 +39,7 @@ CWnd* AfxWndFromHandle(HWND hWnd) noexcept { return hWnd ? hWnd->m_pWnd : nullpt
 
 namespace platform {
 
-WindowGuard::WindowGuard(HWND hWnd) noexcept : m_hWnd(hWnd) {
-    if (hWnd == nullptr) return;
-    m_pNext = hWnd->m_pGuards;
-    if (m_pNext != nullptr) m_pNext->m_pPrevious = this;
-    hWnd->m_pGuards = this;
-}
+WindowGuard::WindowGuard(HWND hWnd) noexcept : m_hWnd(nullptr) { Reset(hWnd); }
 
 WindowGuard::~WindowGuard() { Unlink(); }
 

@@ -1,6 +1,7 @@
 #include "DisplayLoss.h"
 
-#include <QGuiApplication>
+#include "WindowSystem.h"
+
 #include <QString>
 
 #include <poll.h>
@@ -276,12 +277,13 @@ void CatchDisplayLoss(const std::string& strXDisplay, const std::string& strWayl
 }
 
 void WatchDisplayConnection() noexcept {
-    const QString platformName = QGuiApplication::platformName();
-    if (platformName == QLatin1String("xcb")) {
-        Publish(g_szXDisplay, {});
-    } else if (platformName.startsWith(QLatin1String("wayland"))) {
+    switch (CurrentWindowSystem()) {
+    case WindowSystem::X11: Publish(g_szXDisplay, {}); break;
+    case WindowSystem::Wayland:
         // The toolkit's default when none is named.
         Publish({}, *g_szWaylandDisplay != '\0' ? g_szWaylandDisplay : "wayland-0");
+        break;
+    default: break;
     }
     const Watched& watched = *g_pWatched.load();
     g_nConnection.store(FindConnection(watched));

@@ -305,7 +305,7 @@ IniFile ParseIni(std::string_view bytes) {
             SectionNamed(file, strSection);
             continue;
         }
-        if (nEquals == std::string_view::npos || nEquals >= line.size()) continue;
+        if (nEquals == std::string_view::npos) continue;
         const std::string_view rawKey = Trimmed(line.substr(0, nEquals));
         if (rawKey.empty()) continue;
         std::string strKey = UnescapeName(rawKey);

@@ -11,7 +11,7 @@
 // Reading never lets one line cost another: each line stands alone (an
 // unmatched quote ends at the end of its line), and a line that is not a
 // section header or an entry, that holds a NUL byte or that is longer than
-// kMaxLineBytes is dropped on its own. What Serialise writes, the toolkit's
+// kMaxIniLineBytes is dropped on its own. What Serialise writes, the toolkit's
 // reader reads as the same sections, keys and texts, and so does Parse.
 #pragma once
 

@@ -307,8 +307,9 @@ bool SettingsStore::Update(const std::function<void(IniFile&)>& change) {
         return false;
     }
     change(file);
-    m_file = file;
-    return Save(file);
+    const bool bSaved = Save(file);
+    m_file = std::move(file);
+    return bSaved;
 }
 
 bool SettingsStore::WriteValue(const char* lpszSection, const char* lpszEntry, const char* lpszValue) {

@@ -8,7 +8,9 @@
 // Qt 6.4 has no public way to the Wayland connection (the native interface
 // QNativeInterface::QWaylandApplication comes with 6.5); its platform native
 // interface, a toolkit-private header, is the only one. This file alone
-// sees that header (CMakeLists.txt), and only for those versions.
+// sees that header (CMakeLists.txt), and only for those versions. Without
+// it the lock panes stay blank on Wayland: WaylandTest's
+// LockIndicatorPanesFollowTheCompositorsLockState fails.
 #include <qpa/qplatformnativeinterface.h>
 #endif
 

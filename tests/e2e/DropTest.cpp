@@ -176,9 +176,7 @@ TEST_F(DropTest, AFileDraggedOntoAnyWindowIsRefusedAndTheSourceToldSo) {
     SCOPED_TRACE("About box");
     // The keys go to the frame once it has the focus again, which the drag
     // source took; a click on the view without a move turns nothing.
-    m_session.MoveTo(v.CentreX() + 150, v.CentreY() + 150);
-    m_session.Press(e2e::kLeftButton);
-    m_session.Release(e2e::kLeftButton);
+    m_session.ClickAt(v.CentreX() + 150, v.CentreY() + 150);
     ASSERT_TRUE(m_session.WaitForFocus(m_frame));
     ASSERT_TRUE(m_session.OpenMenu(m_frame, XK_h)) << "the Help menu did not open";
     m_session.KeyTap(XK_a);

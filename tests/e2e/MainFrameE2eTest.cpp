@@ -61,9 +61,7 @@ protected:
     // A click that gives the view the focus; without a move it turns nothing.
     void ClickView() {
         const WindowRect v = m_session.Geometry(m_view);
-        m_session.MoveTo(v.CentreX() + 150, v.CentreY() + 150);
-        m_session.Press(e2e::kLeftButton);
-        m_session.Release(e2e::kLeftButton);
+        m_session.ClickAt(v.CentreX() + 150, v.CentreY() + 150);
     }
 
     E2eSession m_session;

@@ -4,6 +4,7 @@
 // going away).
 #include <AppSettings.h>
 #include <E2eSession.h>
+#include <TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,8 @@ const std::pair<std::string, std::string> kNoDialogs{"KESTROVA_NO_DIALOGS", "1"}
 class SessionEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char szTemplate[] = "/tmp/kestrova-session-end-XXXXXX";
-        ASSERT_NE(::mkdtemp(szTemplate), nullptr);
-        m_files = szTemplate;
+        m_files = testsupport::MakeTempDir("kestrova-session-end");
+        ASSERT_FALSE(m_files.empty());
         m_a = File("a.txt");
         m_b = File("b.txt");
     }

@@ -5,6 +5,7 @@
 // files could not be saved, saving them as soon as it can.
 #include <AppSettings.h>
 #include <E2eSession.h>
+#include <TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -34,9 +35,8 @@ int Count(const std::string& text, const std::string& part) {
 class SettingsEnvironmentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char szTemplate[] = "/tmp/kestrova-settings-env-XXXXXX";
-        ASSERT_NE(::mkdtemp(szTemplate), nullptr);
-        m_dir = szTemplate;
+        m_dir = testsupport::MakeTempDir("kestrova-settings-env");
+        ASSERT_FALSE(m_dir.empty());
         m_a = (m_dir / "a.txt").string();
         std::ofstream(m_a) << "a\n";
     }
@@ -117,12 +117,11 @@ TEST_F(SettingsEnvironmentTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndLef
         const char* name;
         mode_t fileMode;
         mode_t folderMode;
-        const char* reason;
         bool bWritableAgain;  // the folder is made writable while it runs
     };
     const Row rows[] = {
-        {"a 0444 file", 0444, 0755, "は読み取り専用です。", false},
-        {"a read-only folder, writable again later", 0644, 0555, "は読み取り専用です。", true},
+        {"a 0444 file", 0444, 0755, false},
+        {"a read-only folder, writable again later", 0644, 0555, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -137,7 +136,7 @@ TEST_F(SettingsEnvironmentTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndLef
             if (row.bWritableAgain) ::chmod(settings.parent_path().c_str(), 0755);
         });
         EXPECT_EQ(Count(strErr, "kestrova: 最近使ったファイルの一覧を保存できません。"), 1) << strErr;
-        EXPECT_NE(strErr.find(row.reason), std::string::npos) << strErr;
+        EXPECT_NE(strErr.find("は読み取り専用です。"), std::string::npos) << strErr;
         struct stat st {};
         ASSERT_EQ(::stat(settings.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, row.fileMode);

@@ -213,6 +213,13 @@ public:
     void MoveTo(int x, int y);
     void Press(unsigned button);
     void Release(unsigned button);
+    // A left click without a move: gives the window there the focus and
+    // turns nothing in a view.
+    void ClickAt(int x, int y) {
+        MoveTo(x, y);
+        Press(kLeftButton);
+        Release(kLeftButton);
+    }
     // Press at (x0, y0), nSteps moves evenly to (x1, y1), release there.
     // Between events it waits nStepDelayMs so that each move is delivered
     // as its own event.
