@@ -9,8 +9,8 @@
 // QNativeInterface::QWaylandApplication comes with 6.5); its platform native
 // interface, a toolkit-private header, is the only one. This file alone
 // sees that header (CMakeLists.txt), and only for those versions. Without
-// it the lock panes stay blank on Wayland: WaylandTest's
-// LockIndicatorPanesFollowTheCompositorsLockState fails.
+// it the lock panes stay blank on Wayland:
+// WaylandNestedTest.LockIndicatorPanesFollowTheCompositorsLockState fails.
 #include <qpa/qplatformnativeinterface.h>
 #endif
 
