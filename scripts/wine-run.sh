@@ -56,8 +56,11 @@ if ((private)); then
     }
     trap cleanup EXIT
     trap 'exit 130' INT TERM
+    # In the background, so that a signal to end ends the wait at once, and
+    # the clean-up the program with its prefix.
+    WINEPREFIX=$copy wine "$@" &
     status=0
-    WINEPREFIX=$copy wine "$@" || status=$?
+    wait $! || status=$?
     exit "$status"
 fi
 
