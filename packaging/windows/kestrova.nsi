@@ -75,5 +75,7 @@ Section "Uninstall"
     Delete "$INSTDIR\kestrova.exe"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
+    ; The folder of per-user programs, when this was the last of them.
+    RMDir "$LOCALAPPDATA\Programs"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
