@@ -4,6 +4,10 @@
 
 #include "CCmdTarget.h"
 
+namespace platform {
+class NativeWindow;
+}  // namespace platform
+
 class CWnd : public CCmdTarget {
 public:
     static const CRuntimeClass s_runtimeClass;
@@ -49,7 +53,7 @@ protected:
     virtual void PostNcDestroy() {}
 
 private:
-    friend struct HWND__;
+    friend class platform::NativeWindow;
     struct DispatchFrame;
     static DispatchFrame* s_pInnermostDispatch;
     struct CurrentMessage {
