@@ -1,6 +1,7 @@
 #include "windows/ViewWindow.h"
 
 #include "windows/Accessibility.h"
+#include "windows/wayland/ViewPointerRoute.h"
 #include "WinUser.h"
 #include "WindowSystem.h"
 
@@ -85,6 +86,7 @@ void ViewWindow::Embed(QWidget* pParent) {
     m_pContainer->setFocusPolicy(Qt::StrongFocus);
     m_pContainer->setMinimumSize(1, 1);
     SetAccessibleRole(m_pContainer, QAccessible::Graphic);
+    if (CurrentWindowSystem() == WindowSystem::Wayland) RoutePointerThroughContainer(*this, *m_pContainer);
 }
 
 void ViewWindow::SetAccessibleName(std::string_view name) {
