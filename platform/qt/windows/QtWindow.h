@@ -87,6 +87,9 @@ public:
     }
     bool PaintNow() noexcept override { return PaintWhenOnScreen(this, this); }
     void SetAccessibleName(std::string_view name) override { this->setAccessibleName(ToQString(name)); }
+    void SetAccessibleDescription(std::string_view description) override {
+        this->setAccessibleDescription(ToQString(description));
+    }
     void Activate() noexcept override { this->window()->activateWindow(); }
 };
 

@@ -61,6 +61,12 @@ ViewWindow::ViewWindow(CWnd* pWnd) : HWND__(pWnd), m_pDC(new SurfaceDC) {
     // on Wayland: a decorated window is drawn through an intermediate
     // framebuffer, which the direct buffer swap (surfaces/WinGL.cpp) would not show.
     if (ChildWindowsGetNoExpose()) setFlag(Qt::FramelessWindowHint);
+    // The keyboard focus stays with the frame's window, where the frame's
+    // widgets and accelerators are; the container holds the widgets' focus
+    // for the view (mousePressEvent, eventFilter). Taken by the view's own
+    // window, the focus went where no screen reader heard of it, and Tab
+    // went nowhere.
+    setFlag(Qt::WindowDoesNotAcceptFocus);
     m_pDC->m_pSurface = this;
     // A zero-interval timer fires once the events already queued are handled,
     // so the frame follows the input that requested it with no fixed delay,
@@ -86,11 +92,16 @@ void ViewWindow::Embed(QWidget* pParent) {
     m_pContainer->setFocusPolicy(Qt::StrongFocus);
     m_pContainer->setMinimumSize(1, 1);
     SetAccessibleRole(m_pContainer, QAccessible::Graphic);
+    m_pContainer->installEventFilter(this);
     if (CurrentWindowSystem() == WindowSystem::Wayland) RoutePointerThroughContainer(*this, *m_pContainer);
 }
 
 void ViewWindow::SetAccessibleName(std::string_view name) {
     if (m_pContainer != nullptr) m_pContainer->setAccessibleName(ToQString(name));
+}
+
+void ViewWindow::SetAccessibleDescription(std::string_view description) {
+    if (m_pContainer != nullptr) m_pContainer->setAccessibleDescription(ToQString(description));
 }
 
 void ViewWindow::Destroy() noexcept {
@@ -174,6 +185,9 @@ void ViewWindow::WatchTopLevel() {
 }
 
 bool ViewWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    // The container would pass the focus it gets on to this window, which
+    // takes none (the toolkit warns of the attempt): it keeps it itself.
+    if (pEvent->type() == QEvent::FocusIn && pWatched == m_pContainer) return true;
     // The top-level window's expose is this window's: the whole client area
     // is repainted, erased first, once the top-level has handled its own.
     if (pEvent->type() == QEvent::Expose && pWatched == m_pWatchedTopLevel && m_pWatchedTopLevel->isExposed())
@@ -222,6 +236,13 @@ void ViewWindow::SendMouse(UINT nMessage, QMouseEvent* pEvent) {
 }
 
 void ViewWindow::mousePressEvent(QMouseEvent* pEvent) {
+    // A click takes the keyboard focus, as a widget takes it on a click: the
+    // frame's window is activated (the toolkit activates no window that
+    // takes no focus), the container gets the widgets' focus.
+    if (m_pContainer != nullptr) {
+        if (!m_pContainer->isActiveWindow()) m_pContainer->activateWindow();
+        if (!m_pContainer->hasFocus()) m_pContainer->setFocus(Qt::MouseFocusReason);
+    }
     switch (pEvent->button()) {
         case Qt::LeftButton: SendMouse(WM_LBUTTONDOWN, pEvent); break;
         case Qt::MiddleButton: SendMouse(WM_MBUTTONDOWN, pEvent); break;

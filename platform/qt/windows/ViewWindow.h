@@ -53,6 +53,7 @@ public:
     bool PaintNow() noexcept override { return PaintWhenOnScreen(this, m_pContainer); }
     // Screen readers know the view by its container.
     void SetAccessibleName(std::string_view name) override;
+    void SetAccessibleDescription(std::string_view description) override;
     void Destroy() noexcept override;
 
     // A counted reference to the surface's device context (GetDC), and the
