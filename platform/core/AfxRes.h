@@ -1,4 +1,7 @@
-// The framework's standard command, string, control and bar numbers.
+// The framework's standard command, string, control and bar numbers, and
+// the window system's values that resources use (dialog, control and
+// accelerator flags, virtual keys); those are the system's own where it
+// has them (Windows) and stand-ins with the same values elsewhere.
 #pragma once
 
 #include "AfxTypes.h"
@@ -56,11 +59,15 @@ inline constexpr UINT AFX_IDS_SCCLOSE = 61190;
 inline constexpr UINT AFX_IDS_SCRESTORE = 61202;
 inline constexpr UINT AFX_IDS_SCTASKLIST = 61203;
 
+#if !defined(_WIN32)
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
+#endif
 
 // Control-bar styles.
+#if !defined(_WIN32)
 inline constexpr DWORD TBSTYLE_FLAT = 0x0800;
+#endif
 inline constexpr DWORD CBRS_SIZE_DYNAMIC = 0x0004;
 inline constexpr DWORD CBRS_TOOLTIPS = 0x0010;
 inline constexpr DWORD CBRS_FLYBY = 0x0020;
@@ -75,6 +82,7 @@ inline constexpr DWORD CBRS_TOP = CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM;
 inline constexpr DWORD CBRS_BOTTOM = CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP;
 inline constexpr DWORD CBRS_GRIPPER = 0x00400000;
 
+#if !defined(_WIN32)
 // Static-control, button and dialog styles used by dialog templates.
 inline constexpr DWORD SS_ICON = 0x0003;
 inline constexpr DWORD SS_NOPREFIX = 0x0080;
@@ -88,10 +96,13 @@ inline constexpr BYTE FVIRTKEY = 0x01;
 inline constexpr BYTE FSHIFT = 0x04;
 inline constexpr BYTE FCONTROL = 0x08;
 inline constexpr BYTE FALT = 0x10;
+#endif
 inline constexpr BYTE ACCEL_END = 0x80;
 
+#if !defined(_WIN32)
 // Virtual-key codes the accelerator tables use.
 inline constexpr WORD VK_BACK = 0x08;
 inline constexpr WORD VK_INSERT = 0x2D;
 inline constexpr WORD VK_DELETE = 0x2E;
 inline constexpr WORD VK_F6 = 0x75;
+#endif

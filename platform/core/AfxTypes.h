@@ -13,6 +13,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 #include <windowsx.h>
+#include <commctrl.h>
 #else
 
 using BOOL = int;
@@ -33,9 +34,11 @@ inline constexpr BOOL FALSE = 0;
 struct HWND__;
 struct HDC__;
 struct HGLRC__;
+struct HMENU__;
 using HWND = HWND__*;
 using HDC = HDC__*;
 using HGLRC = HGLRC__*;
+using HMENU = HMENU__*;
 
 struct POINT {
     LONG x;
@@ -52,7 +55,7 @@ struct RECT {
 struct CREATESTRUCT {
     void* lpCreateParams;
     HWND hwndParent;
-    UINT hMenu;
+    HMENU hMenu;  // a child's id, or a frame's resource number, as the handle's value
     int cy;
     int cx;
     int y;

@@ -15,14 +15,14 @@ CControlBar::~CControlBar() {
 platform::FrameWindowHost* CControlBar::DockSiteHost(CWnd* pParentWnd) const noexcept {
     auto* pFrame = dynamic_cast<CFrameWnd*>(pParentWnd);
     if (m_hWnd != nullptr || pFrame == nullptr || platform::GetBackend() == nullptr) return nullptr;
-    return dynamic_cast<platform::FrameWindowHost*>(pFrame->GetSafeHwnd());
+    return dynamic_cast<platform::FrameWindowHost*>(platform::FromHandle(pFrame->GetSafeHwnd()));
 }
 
 platform::WindowBackend* CControlBar::Backend() noexcept { return platform::GetBackend(); }
 
-void CControlBar::Attach(HWND hWnd, CWnd* pParentWnd, DWORD dwStyle, UINT nID) noexcept {
+void CControlBar::Attach(platform::NativeWindow* pWindow, CWnd* pParentWnd, DWORD dwStyle, UINT nID) noexcept {
     auto& frame = dynamic_cast<CFrameWnd&>(*pParentWnd);
-    m_hWnd = hWnd;
+    m_hWnd = pWindow->Handle();
     m_pDockSite = &frame;
     m_dwStyle = dwStyle;
     m_nID = nID;
@@ -31,6 +31,7 @@ void CControlBar::Attach(HWND hWnd, CWnd* pParentWnd, DWORD dwStyle, UINT nID) n
 
 void CControlBar::EnableDocking(DWORD dwDockStyle) noexcept { m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY; }
 
-bool CControlBar::IsVisible() const noexcept { return m_hWnd != nullptr && m_hWnd->IsVisible(); }
+bool CControlBar::IsVisible() const noexcept { const platform::NativeWindow* pWindow = platform::FromHandle(m_hWnd);
+    return pWindow != nullptr && pWindow->IsVisible(); }
 
 void CControlBar::OnUpdateCmdUI(CFrameWnd*) {}

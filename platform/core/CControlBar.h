@@ -7,6 +7,7 @@ class CFrameWnd;
 
 namespace platform {
 class FrameWindowHost;
+class NativeWindow;
 class WindowBackend;
 }  // namespace platform
 
@@ -45,9 +46,9 @@ protected:
     template <class TMake>
     BOOL CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID, TMake make) {
         platform::FrameWindowHost* pHost = DockSiteHost(pParentWnd);
-        HWND hWnd = pHost != nullptr ? make(*Backend(), *pHost) : nullptr;
-        if (hWnd == nullptr) return FALSE;
-        Attach(hWnd, pParentWnd, dwStyle, nID);
+        platform::NativeWindow* pWindow = pHost != nullptr ? make(*Backend(), *pHost) : nullptr;
+        if (pWindow == nullptr) return FALSE;
+        Attach(pWindow, pParentWnd, dwStyle, nID);
         return TRUE;
     }
 
@@ -60,5 +61,5 @@ private:
     friend class CFrameWnd;
     platform::FrameWindowHost* DockSiteHost(CWnd* pParentWnd) const noexcept;
     static platform::WindowBackend* Backend() noexcept;
-    void Attach(HWND hWnd, CWnd* pFrame, DWORD dwStyle, UINT nID) noexcept;
+    void Attach(platform::NativeWindow* pWindow, CWnd* pFrame, DWORD dwStyle, UINT nID) noexcept;
 };

@@ -15,7 +15,7 @@ constinit const MessageMap CDialog::s_messageMap{&CWnd::s_messageMap, s_messageE
 
 namespace {
 
-platform::DialogHost* HostOf(HWND hWnd) noexcept { return dynamic_cast<platform::DialogHost*>(hWnd); }
+platform::DialogHost* HostOf(HWND hWnd) noexcept { return dynamic_cast<platform::DialogHost*>(platform::FromHandle(hWnd)); }
 
 }  // namespace
 
@@ -35,19 +35,19 @@ int CDialog::DoModal() {
     HWND hOwner = pOwner ? pOwner->GetSafeHwnd() : nullptr;
     platform::DialogHost* pWindow = pBackend->CreateDialogWindow(this, *pTemplate, hOwner);
     if (pWindow == nullptr) return -1;
-    m_hWnd = pWindow;
+    m_hWnd = pWindow->Handle();
     OnInitDialog();
     // The modal loop handles whatever comes: the owner may close under the
     // box (and take the box's window with it), a handler may even end this
     // object. Afterwards only the guards are asked.
     const platform::WindowGuard owner(hOwner);
-    const platform::WindowGuard window(pWindow);
+    const platform::WindowGuard window(m_hWnd);
     const int nResult = pWindow->RunModal();
     const bool bWindowLeft = static_cast<bool>(window);
     if (bWindowLeft) DestroyWindow();
     // As when a modal box ends on Windows, its owner is the active window
     // again (no window manager may be there to hand the focus back).
-    if (HWND hLeft = owner.Get()) hLeft->Activate();
+    if (platform::NativeWindow* pLeft = platform::FromHandle(owner.Get())) pLeft->Activate();
     // A box that went away without an answer counts as cancelled.
     return bWindowLeft ? nResult : IDCANCEL;
 }

@@ -9,9 +9,38 @@
 #include "CWinApp.h"
 #include "NativeWindow.h"
 #include "Resources.h"
+#include "Unicode.h"
 #include "WindowBackend.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The caption as the creation structure carries it: UTF-16 where the
+// structure is the window system's own, the framework's UTF-8 elsewhere.
+#if defined(_WIN32)
+using CaptionText = std::u16string;
+CaptionText ToCaption(std::string_view text) { return platform::Utf16FromUtf8(text); }
+LPCWSTR CaptionPointer(const CaptionText& caption) noexcept { return reinterpret_cast<LPCWSTR>(caption.c_str()); }
+std::string FromCaption(LPCWSTR lpsz) {
+    return lpsz ? platform::Utf8FromUtf16(reinterpret_cast<const char16_t*>(lpsz)) : std::string();
+}
+#else
+using CaptionText = std::string;
+CaptionText ToCaption(std::string_view text) { return CaptionText(text); }
+const char* CaptionPointer(const CaptionText& caption) noexcept { return caption.c_str(); }
+std::string FromCaption(const char* lpsz) { return lpsz ? std::string(lpsz) : std::string(); }
+#endif
+
+// The resource number a frame made by LoadFrame carries in hMenu.
+UINT ResourceNumber(const CREATESTRUCT& cs) noexcept {
+    return static_cast<UINT>(reinterpret_cast<std::uintptr_t>(cs.hMenu));
+}
+
+}  // namespace
 
 constinit const CRuntimeClass CFrameWnd::s_runtimeClass{"CFrameWnd", &CWnd::s_runtimeClass, nullptr};
 constinit const MessageEntry CFrameWnd::s_messageEntries[] = {
@@ -29,7 +58,7 @@ CFrameWnd::~CFrameWnd() {
 }
 
 platform::FrameWindowHost* CFrameWnd::Host() const noexcept {
-    return dynamic_cast<platform::FrameWindowHost*>(m_hWnd);
+    return dynamic_cast<platform::FrameWindowHost*>(platform::FromHandle(m_hWnd));
 }
 
 void CFrameWnd::AddControlBar(CControlBar* pBar) {
@@ -46,21 +75,22 @@ BOOL CFrameWnd::Create(const char* lpszTitle, CCreateContext* pContext, int cx, 
     cs.cx = cx;
     cs.cy = cy;
     cs.style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE;
-    cs.lpszName = lpszTitle;
+    const CaptionText caption = ToCaption(lpszTitle ? lpszTitle : "");
+    cs.lpszName = lpszTitle ? CaptionPointer(caption) : nullptr;
     return CreateFrame(cs);
 }
 
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*, CCreateContext* pContext) {
     if (m_hWnd != nullptr) return FALSE;
     const std::string_view docString = AfxLoadString(nIDResource);
-    const std::string strTitle(docString.substr(0, docString.find('\n')));
+    const CaptionText caption = ToCaption(docString.substr(0, docString.find('\n')));
     CREATESTRUCT cs{};
     cs.lpCreateParams = pContext;
     cs.cx = 800;
     cs.cy = 600;
     cs.style = static_cast<LONG>(dwDefaultStyle);
-    cs.lpszName = strTitle.c_str();
-    cs.hMenu = nIDResource;
+    cs.lpszName = CaptionPointer(caption);
+    cs.hMenu = reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(nIDResource));
     return CreateFrame(cs);
 }
 
@@ -77,17 +107,18 @@ BOOL CFrameWnd::CreateFrame(CREATESTRUCT& cs) {
         PostNcDestroy();
         return FALSE;
     }
-    m_hWnd = pWindow;
+    m_hWnd = pWindow->Handle();
     pWindow->SetClient(&m_nativeClient);
     m_dwStyle = static_cast<DWORD>(cs.style);
-    m_strTitle = cs.lpszName ? cs.lpszName : "";
+    m_strTitle = FromCaption(cs.lpszName);
     pWindow->SetTitle(m_strTitle);
     if (cs.cx > 0 && cs.cy > 0) pWindow->SetFirstSize(cs.cx, cs.cy);
     // hMenu carries the resource number of a frame made by LoadFrame; 0
     // names no menu, accelerators or icon.
-    if (const MenuResource* pMenu = AfxFindMenu(cs.hMenu)) pWindow->InstallMenu(*pMenu);
-    if (const AccelResource* pAccel = AfxFindAccelerators(cs.hMenu)) pWindow->InstallAccelerators(*pAccel);
-    if (cs.hMenu != 0) pWindow->SetIcon(cs.hMenu);
+    const UINT nIDResource = ResourceNumber(cs);
+    if (const MenuResource* pMenu = AfxFindMenu(nIDResource)) pWindow->InstallMenu(*pMenu);
+    if (const AccelResource* pAccel = AfxFindAccelerators(nIDResource)) pWindow->InstallAccelerators(*pAccel);
+    if (nIDResource != 0) pWindow->SetIcon(nIDResource);
     if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow();
         return FALSE;
@@ -104,9 +135,10 @@ void CFrameWnd::OnUpdateFrameTitle() {
     CDocument* pDoc = pView ? pView->GetDocument() : nullptr;
     std::string strCaption = m_strTitle;
     if ((m_dwStyle & FWS_ADDTOTITLE) && pDoc != nullptr) strCaption = pDoc->GetTitle() + " - " + m_strTitle;
-    m_hWnd->SetTitle(strCaption);
+    Host()->SetTitle(strCaption);
     // Screen readers name the view after the document it shows.
-    if (HWND hView = pView ? pView->GetSafeHwnd() : nullptr) hView->SetAccessibleName(pDoc ? pDoc->GetTitle() : m_strTitle);
+    if (platform::NativeWindow* pViewWindow = pView ? platform::FromHandle(pView->GetSafeHwnd()) : nullptr)
+        pViewWindow->SetAccessibleName(pDoc ? pDoc->GetTitle() : m_strTitle);
 }
 
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
@@ -159,7 +191,8 @@ CControlBar* CFrameWnd::GetControlBar(UINT nID) const noexcept {
 }
 
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow) {
-    if (pBar != nullptr && pBar->GetSafeHwnd() != nullptr) pBar->GetSafeHwnd()->SetVisible(bShow != FALSE);
+    if (platform::NativeWindow* pWindow = pBar ? platform::FromHandle(pBar->GetSafeHwnd()) : nullptr)
+        pWindow->SetVisible(bShow != FALSE);
 }
 
 void CFrameWnd::SetMessageText(const char* lpszText) {
@@ -241,5 +274,7 @@ void CFrameWnd::NativeClient::ShowPrompt(UINT nID) {
 }
 
 void CFrameWnd::NativeClient::PaintActiveView() noexcept {
-    if (CView* pView = m_frame.GetActiveView(); pView && pView->GetSafeHwnd()) pView->GetSafeHwnd()->PaintIfPending();
+    if (CView* pView = m_frame.GetActiveView()) {
+        if (platform::NativeWindow* pWindow = platform::FromHandle(pView->GetSafeHwnd())) pWindow->PaintIfPending();
+    }
 }

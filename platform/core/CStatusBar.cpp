@@ -12,7 +12,7 @@ constinit const MessageMap CStatusBar::s_messageMap{&CControlBar::s_messageMap, 
 
 namespace {
 
-platform::StatusBarHost* HostOf(HWND hWnd) noexcept { return dynamic_cast<platform::StatusBarHost*>(hWnd); }
+platform::StatusBarHost* HostOf(HWND hWnd) noexcept { return dynamic_cast<platform::StatusBarHost*>(platform::FromHandle(hWnd)); }
 
 bool IsLockPane(UINT nID) noexcept {
     return nID == ID_INDICATOR_CAPS || nID == ID_INDICATOR_NUM || nID == ID_INDICATOR_SCRL;

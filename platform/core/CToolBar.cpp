@@ -10,7 +10,7 @@ constinit const MessageMap CToolBar::s_messageMap{&CControlBar::s_messageMap, {}
 
 namespace {
 
-platform::ToolBarHost* HostOf(HWND hWnd) noexcept { return dynamic_cast<platform::ToolBarHost*>(hWnd); }
+platform::ToolBarHost* HostOf(HWND hWnd) noexcept { return dynamic_cast<platform::ToolBarHost*>(platform::FromHandle(hWnd)); }
 
 }  // namespace
 

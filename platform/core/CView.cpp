@@ -6,6 +6,8 @@
 #include "NativeWindow.h"
 #include "WindowBackend.h"
 
+#include <cstdint>
+
 constinit const CRuntimeClass CView::s_runtimeClass{"CView", &CWnd::s_runtimeClass, nullptr};
 constinit const MessageEntry CView::s_messageEntries[] = {
     On<WM_PAINT, &CView::OnPaint>(),
@@ -25,7 +27,7 @@ BOOL CView::Create(CWnd* pParentWnd, UINT nID, CCreateContext* pContext, int cx,
     CREATESTRUCT cs{};
     cs.lpCreateParams = pContext;
     cs.hwndParent = hParent;
-    cs.hMenu = nID;
+    cs.hMenu = reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(nID));
     cs.cx = cx;
     cs.cy = cy;
     cs.style = hParent ? (WS_CHILD | WS_VISIBLE) : WS_OVERLAPPED;
@@ -37,11 +39,12 @@ BOOL CView::Create(CWnd* pParentWnd, UINT nID, CCreateContext* pContext, int cx,
         return FALSE;
     }
     m_pParentFrame = dynamic_cast<CFrameWnd*>(pParentWnd);
-    m_hWnd = pBackend->CreateViewWindow(this, hParent, GetRuntimeClass()->m_lpszClassName, cx, cy);
-    if (m_hWnd == nullptr) {
+    platform::NativeWindow* pWindow = pBackend->CreateViewWindow(this, hParent, GetRuntimeClass()->m_lpszClassName, cx, cy);
+    if (pWindow == nullptr) {
         PostNcDestroy();
         return FALSE;
     }
+    m_hWnd = pWindow->Handle();
     if (pContext != nullptr && pContext->m_pCurrentDoc != nullptr) pContext->m_pCurrentDoc->AddView(this);
     if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow();

@@ -24,10 +24,12 @@ CWnd::~CWnd() {
     }
     if (m_hWnd != nullptr) {
         // The object goes first: the native window must not call back into it.
-        HWND hWnd = m_hWnd;
-        hWnd->m_pWnd = nullptr;
+        platform::NativeWindow* pWindow = platform::FromHandle(m_hWnd);
         m_hWnd = nullptr;
-        hWnd->Destroy();
+        if (pWindow != nullptr) {
+            pWindow->m_pWnd = nullptr;
+            pWindow->Destroy();
+        }
     }
 }
 
@@ -71,15 +73,17 @@ void CWnd::ShowWindow(int nCmdShow) noexcept { ::ShowWindow(m_hWnd, nCmdShow); }
 void CWnd::UpdateWindow() noexcept { ::UpdateWindow(m_hWnd); }
 
 void CWnd::SetAccessibleDescription(std::string_view description) {
-    if (m_hWnd != nullptr) m_hWnd->SetAccessibleDescription(description);
+    if (platform::NativeWindow* pWindow = platform::FromHandle(m_hWnd)) pWindow->SetAccessibleDescription(description);
 }
 
 BOOL CWnd::DestroyWindow() {
     if (m_hWnd == nullptr) return FALSE;
     SendMessage(WM_DESTROY);
-    HWND hWnd = m_hWnd;
-    hWnd->Detach();
-    hWnd->Destroy();
+    platform::NativeWindow* pWindow = platform::FromHandle(m_hWnd);
+    if (pWindow != nullptr) {
+        pWindow->Detach();
+        pWindow->Destroy();
+    }
     PostNcDestroy();
     return TRUE;
 }

@@ -6,6 +6,10 @@
 
 #include <string_view>
 
+namespace platform {
+class NativeWindow;
+}  // namespace platform
+
 class CWnd : public CCmdTarget {
 public:
     static const CRuntimeClass s_runtimeClass;
@@ -54,7 +58,7 @@ protected:
     virtual void PostNcDestroy() {}
 
 private:
-    friend struct HWND__;
+    friend class platform::NativeWindow;
     struct DispatchFrame;
     static DispatchFrame* s_pInnermostDispatch;
     struct CurrentMessage {

@@ -8,6 +8,7 @@
 #include "AfxTypes.h"
 #include "Resources.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,17 +17,23 @@ class CWnd;
 class CFrameWnd;
 
 namespace platform {
+
 class WindowGuard;
-}  // namespace platform
 
 // A native window, owned by the toolkit's side; m_pWnd is the window object
-// its messages go to, null once the two are apart.
-struct HWND__ {
-    explicit HWND__(CWnd* pWnd) noexcept : m_pWnd(pWnd) {}
+// its messages go to, null once the two are apart. Application code holds
+// its handle (HWND); where the window system makes the handles itself
+// (Windows) the backend sets the system's, elsewhere the handle is the
+// object's own address.
+class NativeWindow {
+public:
+    explicit NativeWindow(CWnd* pWnd) noexcept : m_pWnd(pWnd), m_hWnd(reinterpret_cast<HWND>(this)) {}
     // Lets go of the window object and tells every guard on this window.
-    virtual ~HWND__();
-    HWND__(const HWND__&) = delete;
-    HWND__& operator=(const HWND__&) = delete;
+    virtual ~NativeWindow();
+    NativeWindow(const NativeWindow&) = delete;
+    NativeWindow& operator=(const NativeWindow&) = delete;
+
+    HWND Handle() const noexcept { return m_hWnd; }
 
     virtual void SetTitle(std::string_view title) = 0;
     // Shows or hides the window; a top-level window shown is activated.
@@ -62,12 +69,20 @@ struct HWND__ {
 
     CWnd* m_pWnd;
 
+protected:
+    void SetHandle(HWND hWnd) noexcept { m_hWnd = hWnd; }
+
 private:
-    friend class platform::WindowGuard;
-    platform::WindowGuard* m_pGuards = nullptr;
+    friend class WindowGuard;
+    HWND m_hWnd;
+    WindowGuard* m_pGuards = nullptr;
 };
 
-namespace platform {
+// The native window behind a handle; null for none, or for a handle whose
+// window is gone.
+NativeWindow* FromHandle(HWND hWnd) noexcept;
+
+
 
 // Whether a window handle still stands for a live window after a call that
 // may have run the event loop (a wait, a modal loop, posted-event delivery):
@@ -77,22 +92,28 @@ namespace platform {
 class WindowGuard {
 public:
     explicit WindowGuard(HWND hWnd) noexcept;
+    explicit WindowGuard(NativeWindow* pWindow) noexcept;
+    explicit WindowGuard(std::nullptr_t) noexcept : WindowGuard(static_cast<NativeWindow*>(nullptr)) {}
     ~WindowGuard();
     WindowGuard(const WindowGuard&) = delete;
     WindowGuard& operator=(const WindowGuard&) = delete;
 
     // The handle while its native window exists and still belongs to its
     // window object; null once DestroyWindow ran or the window was freed.
-    HWND Get() const noexcept { return m_hWnd != nullptr && m_hWnd->m_pWnd != nullptr ? m_hWnd : nullptr; }
+    HWND Get() const noexcept { return Window() != nullptr ? m_pWindow->Handle() : nullptr; }
+    // The same window's native side, null as Get() is.
+    NativeWindow* Window() const noexcept { return m_pWindow != nullptr && m_pWindow->m_pWnd != nullptr ? m_pWindow : nullptr; }
     explicit operator bool() const noexcept { return Get() != nullptr; }
     // Watches hWnd (null: none) instead.
-    void Reset(HWND hWnd) noexcept;
+    void Reset(HWND hWnd) noexcept { Reset(FromHandle(hWnd)); }
+    void Reset(NativeWindow* pWindow) noexcept;
+    void Reset(std::nullptr_t) noexcept { Reset(static_cast<NativeWindow*>(nullptr)); }
 
 private:
-    friend struct ::HWND__;
+    friend class NativeWindow;
     void Unlink() noexcept;
 
-    HWND m_hWnd;
+    NativeWindow* m_pWindow;
     WindowGuard* m_pNext = nullptr;
     WindowGuard* m_pPrevious = nullptr;
 };
@@ -127,9 +148,9 @@ protected:
 
 // The native main window of a frame: menu, accelerators, icon, the client
 // window in the middle and the bars around it.
-class FrameWindowHost : public HWND__ {
+class FrameWindowHost : public NativeWindow {
 public:
-    using HWND__::HWND__;
+    using NativeWindow::NativeWindow;
 
     // The frame's side, set by the frame once the window is made; null
     // once the two are apart.
@@ -163,9 +184,9 @@ private:
 };
 
 // The native window of a toolbar.
-class ToolBarHost : public HWND__ {
+class ToolBarHost : public NativeWindow {
 public:
-    using HWND__::HWND__;
+    using NativeWindow::NativeWindow;
 
     // One button per non-zero id, each with the next cx × cy image of
     // bitmap nIDBitmap, a separator per 0. bTips: tool tips; bFlyBy:
@@ -181,9 +202,9 @@ public:
 };
 
 // The native window of a status bar: panes in order, each with its id.
-class StatusBarHost : public HWND__ {
+class StatusBarHost : public NativeWindow {
 public:
-    using HWND__::HWND__;
+    using NativeWindow::NativeWindow;
 
     // ID_SEPARATOR panes stretch; any other pane is as wide as its id's
     // string. Every pane shows the text it is given, none at first.
@@ -208,9 +229,9 @@ struct DialogBaseUnits {
 RECT MapDialogUnits(const DialogBaseUnits& units, int x, int y, int cx, int cy) noexcept;
 
 // The native window of a modal dialog built from its template.
-class DialogHost : public HWND__ {
+class DialogHost : public NativeWindow {
 public:
-    using HWND__::HWND__;
+    using NativeWindow::NativeWindow;
 
     // Runs the modal loop; the value EndModal gave. The loop handles
     // whatever comes, so the window may be gone when this returns.

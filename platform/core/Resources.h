@@ -14,9 +14,11 @@
 // Menu items form one flat list, as in a menu template: MF_POPUP opens a
 // sub-list that runs to the item carrying MF_END, and MF_END on a top-level
 // item ends the menu. A separator has no flags, id 0 and no text.
+#if !defined(_WIN32)
 inline constexpr WORD MF_GRAYED = 0x0001;
 inline constexpr WORD MF_POPUP = 0x0010;
 inline constexpr WORD MF_END = 0x0080;
+#endif
 
 struct MenuItemTemplate {
     WORD fItemFlags;

@@ -13,7 +13,9 @@ std::string SystemErrorText(int nErrno) {
         case EISDIR: return "フォルダーはファイルとして扱えません。";
         case EROFS: return "読み取り専用のファイル システムです。";
         case ENOSPC: return "ディスクに空きがありません。";
+#ifdef EDQUOT
         case EDQUOT: return "ディスク使用量の上限に達しました。";
+#endif
         case EFBIG: return "ファイルが大きすぎます。";
         case ENAMETOOLONG: return "パスが長すぎます。";
         case ENOTDIR: return "パスの途中にフォルダーでないものがあります。";
@@ -32,7 +34,9 @@ std::string SystemErrorText(int nErrno) {
         case EINVAL: return "ファイル名または操作が正しくありません。";
         case EOVERFLOW: return "ファイルが大きすぎて扱えません。";
         case EXDEV: return "別のファイル システムをまたいで移動できません。";
+#ifdef ESTALE
         case ESTALE: return "ネットワーク上のファイルが無効になりました。";
+#endif
         case ETIMEDOUT: return "応答がないまま時間切れになりました。";
         case ENOLCK: return "ファイルをロックできません。";
         case EOPNOTSUPP: return "このファイル システムではできない操作です。";
@@ -45,7 +49,9 @@ std::string NotRegularFileText(mode_t mode) {
     if (S_ISDIR(mode)) return "フォルダーはファイルとして扱えません。";
     if (S_ISFIFO(mode)) return "名前付きパイプは通常のファイルではないため扱えません。";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "デバイスは通常のファイルではないため扱えません。";
+#ifdef S_ISSOCK
     if (S_ISSOCK(mode)) return "ソケットは通常のファイルではないため扱えません。";
+#endif
     return "通常のファイルではないため扱えません。";
 }
 

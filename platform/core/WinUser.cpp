@@ -43,29 +43,36 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) noexcept {
 }
 
 BOOL InvalidateRect(HWND hWnd, const RECT*, BOOL bErase) noexcept {
-    if (hWnd == nullptr) return FALSE;
-    hWnd->RequestPaint(bErase != FALSE);
+    platform::NativeWindow* pWindow = platform::FromHandle(hWnd);
+    if (pWindow == nullptr) return FALSE;
+    pWindow->RequestPaint(bErase != FALSE);
     return TRUE;
 }
 
 BOOL UpdateWindow(HWND hWnd) noexcept {
-    if (hWnd == nullptr) return FALSE;
-    return hWnd->PaintNow() ? TRUE : FALSE;
+    platform::NativeWindow* pWindow = platform::FromHandle(hWnd);
+    if (pWindow == nullptr) return FALSE;
+    return pWindow->PaintNow() ? TRUE : FALSE;
 }
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow) noexcept {
-    if (hWnd == nullptr) return FALSE;
-    hWnd->SetVisible(nCmdShow != SW_HIDE);
+    platform::NativeWindow* pWindow = platform::FromHandle(hWnd);
+    if (pWindow == nullptr) return FALSE;
+    pWindow->SetVisible(nCmdShow != SW_HIDE);
     return TRUE;
 }
 
 BOOL GetClientRect(HWND hWnd, RECT* lpRect) noexcept {
-    if (hWnd == nullptr || lpRect == nullptr) return FALSE;
+    const platform::NativeWindow* pWindow = platform::FromHandle(hWnd);
+    if (pWindow == nullptr || lpRect == nullptr) return FALSE;
     int cx = 0;
     int cy = 0;
-    hWnd->ClientSize(cx, cy);
+    pWindow->ClientSize(cx, cy);
     *lpRect = RECT{0, 0, cx, cy};
     return TRUE;
 }
 
-UINT GetDpiForWindow(HWND hWnd) noexcept { return hWnd ? hWnd->Dpi() : 0; }
+UINT GetDpiForWindow(HWND hWnd) noexcept {
+    const platform::NativeWindow* pWindow = platform::FromHandle(hWnd);
+    return pWindow ? pWindow->Dpi() : 0;
+}

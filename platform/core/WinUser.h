@@ -41,4 +41,3 @@ UINT GetDpiForWindow(HWND hWnd) noexcept;
 #endif
 
 // The window object of a handle; null when the handle has none.
-CWnd* AfxWndFromHandle(HWND hWnd) noexcept;

@@ -74,7 +74,7 @@ public:
     // Native windows for pWnd. A view's is an OpenGL surface: in hParent's
     // client area, or top level (cx × cy device pixels when given) without
     // a parent; its title is the class name, by which tools find it.
-    virtual HWND CreateViewWindow(CWnd* pWnd, HWND hParent, const char* lpszClassName, int cx, int cy) = 0;
+    virtual NativeWindow* CreateViewWindow(CWnd* pWnd, HWND hParent, const char* lpszClassName, int cx, int cy) = 0;
     virtual FrameWindowHost* CreateFrameWindow(CWnd* pWnd) = 0;
     // A bar in frame: dwStyle's WS_VISIBLE, CBRS_ALIGN_* (the first side),
     // CBRS_GRIPPER; dwCtrlStyle's TBSTYLE_FLAT. Screen readers know a bar
@@ -85,6 +85,11 @@ public:
     virtual StatusBarHost* CreateStatusBar(CWnd* pWnd, FrameWindowHost& frame, UINT nID, DWORD dwStyle) = 0;
     // A dialog owned by hOwner's top-level window (none: unowned).
     virtual DialogHost* CreateDialogWindow(CWnd* pWnd, const DialogTemplate& dlgTemplate, HWND hOwner) = 0;
+
+    // The native window behind a live handle (null once its window is
+    // gone). By default handles are the native windows' own addresses; a
+    // window system that makes handles itself looks them up.
+    virtual NativeWindow* WindowFromHandle(HWND hWnd) noexcept { return reinterpret_cast<NativeWindow*>(hWnd); }
 
     // Runs the message loop until QuitMessageLoop; its exit code.
     virtual int RunMessageLoop() = 0;

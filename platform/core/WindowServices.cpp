@@ -21,43 +21,49 @@ std::size_t g_nLogged = 0;  // total ever logged since the last clear
 
 }  // namespace
 
-HWND__::~HWND__() {
+namespace platform {
+
+NativeWindow::~NativeWindow() {
     Detach();
-    for (platform::WindowGuard* pGuard = m_pGuards; pGuard != nullptr; pGuard = pGuard->m_pNext) pGuard->m_hWnd = nullptr;
+    for (WindowGuard* pGuard = m_pGuards; pGuard != nullptr; pGuard = pGuard->m_pNext) pGuard->m_pWindow = nullptr;
 }
 
-LRESULT HWND__::Send(UINT nMessage, WPARAM wParam, LPARAM lParam) {
+LRESULT NativeWindow::Send(UINT nMessage, WPARAM wParam, LPARAM lParam) {
     return m_pWnd ? m_pWnd->SendMessage(nMessage, wParam, lParam) : 0;
 }
 
-void HWND__::Detach() noexcept {
+void NativeWindow::Detach() noexcept {
     if (m_pWnd != nullptr) m_pWnd->m_hWnd = nullptr;
     m_pWnd = nullptr;
 }
 
-CWnd* AfxWndFromHandle(HWND hWnd) noexcept { return hWnd ? hWnd->m_pWnd : nullptr; }
+NativeWindow* FromHandle(HWND hWnd) noexcept {
+    if (hWnd == nullptr) return nullptr;
+    WindowBackend* pBackend = GetBackend();
+    return pBackend != nullptr ? pBackend->WindowFromHandle(hWnd) : reinterpret_cast<NativeWindow*>(hWnd);
+}
 
-namespace platform {
+WindowGuard::WindowGuard(HWND hWnd) noexcept : m_pWindow(nullptr) { Reset(hWnd); }
 
-WindowGuard::WindowGuard(HWND hWnd) noexcept : m_hWnd(nullptr) { Reset(hWnd); }
+WindowGuard::WindowGuard(NativeWindow* pWindow) noexcept : m_pWindow(nullptr) { Reset(pWindow); }
 
 WindowGuard::~WindowGuard() { Unlink(); }
 
-void WindowGuard::Reset(HWND hWnd) noexcept {
+void WindowGuard::Reset(NativeWindow* pWindow) noexcept {
     Unlink();
-    m_hWnd = hWnd;
+    m_pWindow = pWindow;
     m_pPrevious = nullptr;
     m_pNext = nullptr;
-    if (hWnd == nullptr) return;
-    m_pNext = hWnd->m_pGuards;
+    if (m_pWindow == nullptr) return;
+    m_pNext = m_pWindow->m_pGuards;
     if (m_pNext != nullptr) m_pNext->m_pPrevious = this;
-    hWnd->m_pGuards = this;
+    m_pWindow->m_pGuards = this;
 }
 
 void WindowGuard::Unlink() noexcept {
-    if (m_hWnd == nullptr) return;
+    if (m_pWindow == nullptr) return;
     if (m_pPrevious != nullptr) m_pPrevious->m_pNext = m_pNext;
-    else m_hWnd->m_pGuards = m_pNext;
+    else m_pWindow->m_pGuards = m_pNext;
     if (m_pNext != nullptr) m_pNext->m_pPrevious = m_pPrevious;
 }
 

@@ -160,7 +160,7 @@ TEST_F(FrameBarsTest, ViewCommandsShowAndHideTheBarWithTheirIdAndCheckWhileItSho
 
 TEST_F(FrameBarsTest, TheIdleUpdateEnablesExactlyTheButtonsWhoseCommandsHaveARoute) {
     const std::unique_ptr<CToolBar> pBar = MakeToolBar(static_cast<DWORD>(WS_CHILD | WS_VISIBLE) | CBRS_TOP);
-    auto* pWindow = dynamic_cast<fake::ToolBar*>(pBar->GetSafeHwnd());
+    auto* pWindow = dynamic_cast<fake::ToolBar*>(platform::FromHandle(pBar->GetSafeHwnd()));
     ASSERT_NE(pWindow, nullptr);
     ASSERT_TRUE(pWindow->SetButtons({ID_HANDLED, 0, ID_UNHANDLED, ID_VIEW_TOOLBAR}, 0, 16, 15, true, true));
     m_pFrame->OnIdleUpdateCmdUI();
@@ -199,7 +199,7 @@ TEST_F(FrameBarsTest, TheCaptionJoinsTheDocumentsTitleWhileTheFrameAddsIt) {
         if (row.bView) {
             CView* pView = pFrame->GetActiveView();
             ASSERT_NE(pView, nullptr);
-            const auto* pViewWindow = dynamic_cast<fake::Window<HWND__>*>(pView->GetSafeHwnd());
+            const auto* pViewWindow = dynamic_cast<fake::Window<platform::NativeWindow>*>(platform::FromHandle(pView->GetSafeHwnd()));
             ASSERT_NE(pViewWindow, nullptr);
             EXPECT_EQ(pViewWindow->m_strAccessibleName, row.bDocument ? "文書" : "窓")
                 << "screen readers name the view after its document";

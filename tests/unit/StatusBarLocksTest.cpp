@@ -73,7 +73,7 @@ protected:
         auto pBar = std::make_unique<CStatusBar>();
         EXPECT_TRUE(pBar->Create(m_pFrame));
         EXPECT_TRUE(pBar->SetIndicators(ids, static_cast<int>(N)));
-        *ppWindow = dynamic_cast<fake::StatusBar*>(pBar->GetSafeHwnd());
+        *ppWindow = dynamic_cast<fake::StatusBar*>(platform::FromHandle(pBar->GetSafeHwnd()));
         return pBar;
     }
 

@@ -50,7 +50,7 @@ QWidget* DialogOwner(HWND hOwner) noexcept {
 
 }  // namespace
 
-HWND QtBackend::CreateViewWindow(CWnd* pWnd, HWND hParent, const char* lpszClassName, int cx, int cy) {
+NativeWindow* QtBackend::CreateViewWindow(CWnd* pWnd, HWND hParent, const char* lpszClassName, int cx, int cy) {
     auto* pWindow = new ViewWindow(pWnd);
     // The class name lets tools (and end-to-end tests) find the view's native window.
     pWindow->setTitle(QString::fromUtf8(lpszClassName ? lpszClassName : ""));

@@ -15,7 +15,7 @@ namespace platform {
 
 class QtBackend final : public WindowBackend, public SystemCalls {
 public:
-    HWND CreateViewWindow(CWnd* pWnd, HWND hParent, const char* lpszClassName, int cx, int cy) override;
+    NativeWindow* CreateViewWindow(CWnd* pWnd, HWND hParent, const char* lpszClassName, int cx, int cy) override;
     FrameWindowHost* CreateFrameWindow(CWnd* pWnd) override;
     ToolBarHost* CreateToolBar(CWnd* pWnd, FrameWindowHost& frame, UINT nID, DWORD dwCtrlStyle, DWORD dwStyle) override;
     StatusBarHost* CreateStatusBar(CWnd* pWnd, FrameWindowHost& frame, UINT nID, DWORD dwStyle) override;

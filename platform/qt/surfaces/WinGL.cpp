@@ -50,7 +50,7 @@ QSurfaceFormat FormatFor(int iPixelFormat, const PIXELFORMATDESCRIPTOR& pfd) {
 }  // namespace
 
 HDC platform::QtBackend::GetDC(HWND hWnd) noexcept {
-    auto* pView = dynamic_cast<platform::ViewWindow*>(hWnd);
+    auto* pView = dynamic_cast<platform::ViewWindow*>(platform::FromHandle(hWnd));
     return pView ? pView->AcquireDC() : nullptr;
 }
 
@@ -64,7 +64,7 @@ int platform::QtBackend::ReleaseDC(HWND, HDC hDC) noexcept {
 }
 
 HDC platform::QtBackend::BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) noexcept {
-    auto* pView = dynamic_cast<platform::ViewWindow*>(hWnd);
+    auto* pView = dynamic_cast<platform::ViewWindow*>(platform::FromHandle(hWnd));
     *lpPaint = PAINTSTRUCT{};
     lpPaint->hdc = pView ? pView->PaintDC() : nullptr;
     if (pView != nullptr) {

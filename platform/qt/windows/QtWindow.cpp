@@ -61,8 +61,8 @@ void WaitUntilShownOnScreen(QWidget* pWidget) noexcept {
 
 }  // namespace
 
-bool PaintWhenOnScreen(HWND hWnd, QWidget* pWidget) noexcept {
-    const WindowGuard window(hWnd);
+bool PaintWhenOnScreen(NativeWindow* pWindow, QWidget* pWidget) noexcept {
+    const WindowGuard window(pWindow);
     if (!window) return false;
     if (pWidget != nullptr && pWidget->isWindow() && pWidget->isVisible()) {
         // The wait, and the posted events that lay the widgets out before
@@ -72,7 +72,7 @@ bool PaintWhenOnScreen(HWND hWnd, QWidget* pWidget) noexcept {
         if (window) QCoreApplication::sendPostedEvents();
         if (!window) return false;
     }
-    hWnd->PaintIfPending();
+    pWindow->PaintIfPending();
     return static_cast<bool>(window);
 }
 

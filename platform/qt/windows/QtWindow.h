@@ -1,6 +1,6 @@
 // Internal: what every native window of the toolkit's backend has in
 // common. Each is a toolkit object that is also the framework's native
-// window (HWND__ or one of its roles); this header is where the two meet.
+// window (NativeWindow or one of its roles); this header is where the two meet.
 #pragma once
 
 #include "NativeWindow.h"
@@ -26,7 +26,7 @@ protected:
     ~QtWindow() = default;
 };
 
-inline QtWindow* QtWindowOf(HWND hWnd) noexcept { return dynamic_cast<QtWindow*>(hWnd); }
+inline QtWindow* QtWindowOf(HWND hWnd) noexcept { return dynamic_cast<QtWindow*>(FromHandle(hWnd)); }
 inline QWidget* WidgetOf(HWND hWnd) noexcept {
     QtWindow* pWindow = QtWindowOf(hWnd);
     return pWindow ? pWindow->Widget() : nullptr;
@@ -53,7 +53,7 @@ void ShowNativeWindow(QtWindow& window, bool bShow) noexcept;
 // native windows inside it) on screen, at most kFirstShowWaitMs; then paint runs.
 // Whatever is queued meanwhile is handled, and may destroy the window:
 // false then, and nothing of it was touched afterwards.
-bool PaintWhenOnScreen(HWND hWnd, QWidget* pWidget) noexcept;
+bool PaintWhenOnScreen(NativeWindow* pWindow, QWidget* pWidget) noexcept;
 
 // Whether the window system shows pWindow's contents now. Where native child
 // windows are never exposed of their own (Wayland subsurfaces), a visible
@@ -64,10 +64,10 @@ bool IsOnScreen(const QWindow* pWindow) noexcept;
 // to put it on screen; a window that takes longer paints with its expose.
 inline constexpr int kFirstShowWaitMs = 1000;
 
-// A widget that is a native window in role THost (HWND__ or one derived
+// A widget that is a native window in role THost (NativeWindow or one derived
 // from it): the boilerplate every such adapter shares. TWidget's
 // constructor gets the arguments after the window object.
-template <class TWidget, class THost = HWND__>
+template <class TWidget, class THost = NativeWindow>
 class WidgetWindow : public TWidget, public THost, public QtWindow {
 public:
     template <class... TArgs>

@@ -55,7 +55,7 @@ bool IsOnScreen(const QWindow* pWindow) noexcept {
     return pTop != pWindow && pTop->isExposed();
 }
 
-ViewWindow::ViewWindow(CWnd* pWnd) : HWND__(pWnd), m_pDC(new SurfaceDC) {
+ViewWindow::ViewWindow(CWnd* pWnd) : platform::NativeWindow(pWnd), m_pDC(new SurfaceDC) {
     setSurfaceType(QSurface::OpenGLSurface);
     // A top-level view (tests, benchmarks) gets no frame drawn by the toolkit
     // on Wayland: a decorated window is drawn through an intermediate

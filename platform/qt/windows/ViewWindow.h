@@ -31,7 +31,7 @@ inline SurfaceDC* SurfaceOf(HDC hDC) noexcept { return static_cast<SurfaceDC*>(h
 
 // The OpenGL window of a view: turns toolkit events into window messages
 // and runs the coalesced repaint.
-class ViewWindow final : public QWindow, public HWND__, public QtWindow {
+class ViewWindow final : public QWindow, public NativeWindow, public QtWindow {
 public:
     explicit ViewWindow(CWnd* pWnd);
     ~ViewWindow() override;

@@ -9,7 +9,7 @@ namespace fake {
 
 FrameWindow::~FrameWindow() {
     for (const auto& pChild : m_children) {
-        if (HWND hChild = pChild->Get()) delete hChild;
+        if (platform::NativeWindow* pWindow = pChild->Window()) delete pWindow;
     }
 }
 
@@ -58,7 +58,7 @@ bool ProfileStore::UpdateSection(const char* lpszSection,
     return true;
 }
 
-HWND Backend::CreateViewWindow(CWnd* pWnd, HWND, const char* lpszClassName, int cx, int cy) {
+platform::NativeWindow* Backend::CreateViewWindow(CWnd* pWnd, HWND, const char* lpszClassName, int cx, int cy) {
     if (m_bRefuseViews) return nullptr;
     ++m_nViewsMade;
     auto* pWindow = new View(pWnd);
@@ -110,7 +110,7 @@ void Backend::TellKeyLocksListeners() {
 }
 
 HDC Backend::GetDC(HWND hWnd) noexcept {
-    auto* pView = dynamic_cast<View*>(hWnd);
+    auto* pView = dynamic_cast<View*>(platform::FromHandle(hWnd));
     if (pView == nullptr) return nullptr;
     ++m_nDCsHeld;
     return &pView->m_dc;
@@ -123,7 +123,7 @@ int Backend::ReleaseDC(HWND, HDC hDC) noexcept {
 }
 
 HDC Backend::BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) noexcept {
-    auto* pView = dynamic_cast<View*>(hWnd);
+    auto* pView = dynamic_cast<View*>(platform::FromHandle(hWnd));
     *lpPaint = PAINTSTRUCT{};
     lpPaint->hdc = pView ? &pView->m_dc : nullptr;
     if (pView != nullptr) lpPaint->rcPaint = RECT{0, 0, pView->m_nWidth, pView->m_nHeight};

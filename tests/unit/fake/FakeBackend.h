@@ -56,7 +56,7 @@ struct HGLRC__ {
 
 namespace fake {
 
-class View final : public Window<HWND__> {
+class View final : public Window<platform::NativeWindow> {
 public:
     using Window::Window;
 
@@ -203,7 +203,7 @@ public:
     Backend(const Backend&) = delete;
     Backend& operator=(const Backend&) = delete;
 
-    HWND CreateViewWindow(CWnd* pWnd, HWND hParent, const char* lpszClassName, int cx, int cy) override;
+    platform::NativeWindow* CreateViewWindow(CWnd* pWnd, HWND hParent, const char* lpszClassName, int cx, int cy) override;
     platform::FrameWindowHost* CreateFrameWindow(CWnd* pWnd) override;
     platform::ToolBarHost* CreateToolBar(CWnd* pWnd, platform::FrameWindowHost& frame, UINT nID, DWORD dwCtrlStyle,
                                          DWORD dwStyle) override;
@@ -239,7 +239,10 @@ public:
 
     // Nothing is ever pending; a window is "exposed" while it is shown.
     void PumpEvents() noexcept override {}
-    bool WaitUntilExposed(HWND hWnd, int) noexcept override { return hWnd != nullptr && hWnd->IsVisible(); }
+    bool WaitUntilExposed(HWND hWnd, int) noexcept override {
+        const platform::NativeWindow* pWindow = platform::FromHandle(hWnd);
+        return pWindow != nullptr && pWindow->IsVisible();
+    }
     void ObservePresents(platform::testing::PresentObserver pObserver) noexcept override {
         m_pPresentObserver = pObserver;
     }
@@ -300,7 +303,7 @@ public:
 private:
     template <class T>
     static T* Get(const std::vector<std::unique_ptr<platform::WindowGuard>>& guards) noexcept {
-        return guards.empty() ? nullptr : dynamic_cast<T*>(guards.back()->Get());
+        return guards.empty() ? nullptr : dynamic_cast<T*>(guards.back()->Window());
     }
     // A bar of the frame, watched by the frame and in made.
     template <class TBar>
