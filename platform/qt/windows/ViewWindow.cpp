@@ -237,10 +237,12 @@ void ViewWindow::SendMouse(UINT nMessage, QMouseEvent* pEvent) {
 
 void ViewWindow::mousePressEvent(QMouseEvent* pEvent) {
     // A click takes the keyboard focus, as a widget takes it on a click: the
-    // frame's window is activated (the toolkit activates no window that
-    // takes no focus), the container gets the widgets' focus.
+    // container gets the widgets' focus, and on X11 the frame's window is
+    // activated (the toolkit activates no window that takes no focus; on
+    // Wayland the compositor activates on a click, and a client cannot).
     if (m_pContainer != nullptr) {
-        if (!m_pContainer->isActiveWindow()) m_pContainer->activateWindow();
+        if (CurrentWindowSystem() == WindowSystem::X11 && !m_pContainer->isActiveWindow())
+            m_pContainer->activateWindow();
         if (!m_pContainer->hasFocus()) m_pContainer->setFocus(Qt::MouseFocusReason);
     }
     switch (pEvent->button()) {
