@@ -61,12 +61,15 @@ ViewWindow::ViewWindow(CWnd* pWnd) : platform::NativeWindow(pWnd), m_pDC(new Sur
     // on Wayland: a decorated window is drawn through an intermediate
     // framebuffer, which the direct buffer swap (surfaces/WinGL.cpp) would not show.
     if (ChildWindowsGetNoExpose()) setFlag(Qt::FramelessWindowHint);
-    // The keyboard focus stays with the frame's window, where the frame's
-    // widgets and accelerators are; the container holds the widgets' focus
-    // for the view (mousePressEvent, eventFilter). Taken by the view's own
-    // window, the focus went where no screen reader heard of it, and Tab
-    // went nowhere.
-    setFlag(Qt::WindowDoesNotAcceptFocus);
+    // On X11 the keyboard focus stays with the frame's window, where the
+    // frame's widgets and accelerators are; the container holds the
+    // widgets' focus for the view (mousePressEvent, eventFilter). Taken by
+    // the view's own window, the focus went where no screen reader heard of
+    // it, and Tab went nowhere. On Wayland the view's surface takes no input
+    // (RoutePointerThroughContainer), and the container's hand-over of its
+    // focus to the view is what keeps a newly shown frame active (Qt 6.4.2:
+    // without it the frame's title bar shows inactive from the start).
+    if (CurrentWindowSystem() == WindowSystem::X11) setFlag(Qt::WindowDoesNotAcceptFocus);
     m_pDC->m_pSurface = this;
     // A zero-interval timer fires once the events already queued are handled,
     // so the frame follows the input that requested it with no fixed delay,
@@ -186,8 +189,9 @@ void ViewWindow::WatchTopLevel() {
 
 bool ViewWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
     // The container would pass the focus it gets on to this window, which
-    // takes none (the toolkit warns of the attempt): it keeps it itself.
-    if (pEvent->type() == QEvent::FocusIn && pWatched == m_pContainer) return true;
+    // takes none on X11 (the toolkit warns of the attempt): it keeps it.
+    if (pEvent->type() == QEvent::FocusIn && pWatched == m_pContainer && (flags() & Qt::WindowDoesNotAcceptFocus))
+        return true;
     // The top-level window's expose is this window's: the whole client area
     // is repainted, erased first, once the top-level has handled its own.
     if (pEvent->type() == QEvent::Expose && pWatched == m_pWatchedTopLevel && m_pWatchedTopLevel->isExposed())
