@@ -314,10 +314,8 @@ TEST_F(WaylandNestedTest, AClickInTheViewLeavesTheFrameActive) {
     };
     // The title's glyphs and the three buttons' strokes, at the least.
     constexpr int kActive = 100;
-    // The shell activates a new window as it maps it, unless (on a loaded
-    // machine) its own start comes between; a click on the title bar, on
-    // the frame's own surface, activates it as a user would.
-    Click(Button1, title.CentreX(), title.CentreY());
+    // The shell activates a new window as it maps it.
+    ParkPointer();
     EXPECT_TRUE(m_session.WaitUntil([&] { return darkPixels(m_session.Capture(title.Rect())) >= kActive; }, kPatience))
         << "the new frame is not active";
 
