@@ -7,7 +7,7 @@
 #include <ViewHarness.h>
 #include <ViewProbe.h>
 #include <WinUser.h>
-#include <QtWindow.h>
+#include <windows/QtWindow.h>
 
 #include <GL/glu.h>
 #include <gtest/gtest.h>
