@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -111,6 +112,15 @@ public:
     virtual std::string DocumentsFolder() const = 0;
     // A warning box with an OK button, owned by hOwner.
     virtual void ShowMessageBox(const std::string& strTitle, const std::string& strText, HWND hOwner) = 0;
+
+    // The file system's rules for paths, by default POSIX's: a path is
+    // absolute when it starts at the root, and two absolute, normalised
+    // paths name the same file when their bytes are the same.
+    virtual bool IsAbsolutePath(std::string_view path) const noexcept { return path.starts_with('/'); }
+    virtual bool IsSamePath(std::string_view a, std::string_view b) const noexcept { return a == b; }
+    // A file the user opened or saved, for the desktop's own list of recent
+    // documents where it keeps one.
+    virtual void AddToRecentDocuments(const std::string&) {}
 
     // The lock states now.
     virtual KeyLocks ReadKeyLocks() noexcept = 0;
