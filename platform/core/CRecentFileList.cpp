@@ -4,16 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 namespace {
 
 // Two entries name the same file when their canonical forms match; for a
 // path that does not exist (any more) the existing prefix is resolved.
 std::string CanonicalForm(const std::string& strPath) {
-    std::error_code ec;
-    const std::filesystem::path canonical = std::filesystem::weakly_canonical(strPath, ec);
-    return ec ? strPath : canonical.string();
+    const platform::WindowBackend* pBackend = platform::GetBackend();
+    return pBackend != nullptr ? pBackend->CanonicalPath(strPath) : platform::StandardCanonicalPath(strPath);
 }
 
 constexpr const char* kFileUrl = "file://";
@@ -96,11 +94,8 @@ const std::string& CRecentFileList::operator[](int nIndex) const noexcept {
 }
 
 std::string CRecentFileList::NormalisePath(const std::string& strPathName) {
-    if (strPathName.empty()) return {};
-    std::error_code ec;
-    std::filesystem::path path = std::filesystem::absolute(strPathName, ec);
-    if (ec) path = strPathName;
-    return path.lexically_normal().string();
+    const platform::WindowBackend* pBackend = platform::GetBackend();
+    return pBackend != nullptr ? pBackend->AbsolutePath(strPathName) : platform::StandardAbsolutePath(strPathName);
 }
 
 namespace {

@@ -126,6 +126,10 @@ void Win32Backend::ShowMessageBox(const std::string& strTitle, const std::string
 
 bool Win32Backend::IsAbsolutePath(std::string_view path) const noexcept { return win32::IsAbsolutePath(path); }
 
+std::string Win32Backend::AbsolutePath(const std::string& strPath) const { return win32::AbsolutePath(strPath); }
+
+std::string Win32Backend::CanonicalPath(const std::string& strPath) const { return win32::CanonicalPath(strPath); }
+
 bool Win32Backend::IsSamePath(std::string_view a, std::string_view b) const noexcept { return win32::IsSamePath(a, b); }
 
 void Win32Backend::AddToRecentDocuments(const std::string& strPath) {

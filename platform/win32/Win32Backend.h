@@ -38,6 +38,8 @@ public:
 
     // Drive-letter and UNC paths, compared without case (PathRules.h).
     bool IsAbsolutePath(std::string_view path) const noexcept override;
+    std::string AbsolutePath(const std::string& strPath) const override;
+    std::string CanonicalPath(const std::string& strPath) const override;
     bool IsSamePath(std::string_view a, std::string_view b) const noexcept override;
     // The shell's recent documents.
     void AddToRecentDocuments(const std::string& strPath) override;
