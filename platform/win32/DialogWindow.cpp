@@ -200,7 +200,8 @@ int DialogWindow::RunModal() {
             ::DispatchMessageW(&msg);
         }
     }
-    const int nResult = self ? m_nResult : IDCANCEL;
+    // A dialog the end of the loop took away counts as cancelled.
+    const int nResult = self && m_bEnded ? m_nResult : IDCANCEL;
     if (self) RemoveMessageFilter(*this);
     if (bDisabledOwner && ::IsWindow(hOwner)) ::EnableWindow(hOwner, TRUE);
     if (self) ::ShowWindow(hDlg, SW_HIDE);
