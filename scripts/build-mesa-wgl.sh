@@ -44,6 +44,7 @@ if have_all; then
     exit 0
 fi
 
+echo "Building Mesa's opengl32.dll $source_version for the Windows tests, once for this machine, into $out" >&2
 work=$(mktemp -d "$cache/mesa-wgl-build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 log=$work/build.log

@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # The wine prefix that the Windows build's tests run in, kept in the build
 # directory: made once (about 6 s), linked to a Japanese font so that the
-# user interface's texts show, with Mesa's own opengl32.dll beside wine's
-# (chosen per run with WINEDLLOVERRIDES=opengl32=n, see build-mesa-wgl.sh).
+# user interface's texts show.
 #
-#   scripts/wine-prefix.sh ensure PREFIX [MESA_DIR]   make it unless made
-#   scripts/wine-prefix.sh clone PREFIX               a private copy, printed
-#   scripts/wine-prefix.sh stop PREFIX                end its wineserver and
-#                                                     whatever runs in it
+#   scripts/wine-prefix.sh ensure PREFIX            make it unless made
+#   scripts/wine-prefix.sh clone PREFIX [MESA_DIR]  a private copy, printed
+#   scripts/wine-prefix.sh stop PREFIX              end its wineserver and
+#                                                   whatever runs in it
 #
 # A private copy hard-links the prefix's files and copies its registry
 # (what a run may change), so that a test with windows or settings of its
 # own gets its own wineserver and registry in a few milliseconds; remove it
-# with `stop` and `rm -rf`.
+# with `stop` and `rm -rf`. With MESA_DIR, the copy has Mesa's own
+# opengl32.dll in place of wine's, which a run chooses with
+# WINEDLLOVERRIDES=opengl32=n (see build-mesa-wgl.sh).
 set -euo pipefail
 
 quiet_wine() {
@@ -20,7 +21,7 @@ quiet_wine() {
 }
 
 ensure() {
-    local prefix=$1 mesa=${2:-}
+    local prefix=$1
     [[ -f $prefix/.kestrova-ready ]] && return 0
     mkdir -p "$(dirname "$prefix")"
     exec 8>"$prefix.lock"
@@ -37,12 +38,6 @@ ensure() {
         cat "$log" >&2
         exit 1
     fi
-    if [[ -n $mesa ]]; then
-        local dll
-        for dll in opengl32.dll libgallium_wgl.dll libglapi.dll libwinpthread-1.dll; do
-            cp "$mesa/$dll" "$prefix/drive_c/windows/system32/$dll"
-        done
-    fi
     touch "$prefix/.kestrova-ready"
 }
 
@@ -58,7 +53,7 @@ link_japanese_font() {
 }
 
 clone() {
-    local prefix=$1
+    local prefix=$1 mesa=${2:-}
     [[ -f $prefix/.kestrova-ready ]] || {
         echo "wine-prefix: no prefix at $prefix" >&2
         exit 1
@@ -69,6 +64,12 @@ clone() {
     for reg in "$prefix"/*.reg; do
         cp --remove-destination "$reg" "$copy/${reg##*/}"
     done
+    if [[ -n $mesa ]]; then
+        local dll
+        for dll in opengl32.dll libgallium_wgl.dll libglapi.dll libwinpthread-1.dll; do
+            cp --remove-destination "$mesa/$dll" "$copy/drive_c/windows/system32/$dll"
+        done
+    fi
     echo "$copy"
 }
 
@@ -80,11 +81,11 @@ stop() {
 }
 
 case ${1:-} in
-ensure) ensure "$2" "${3:-}" ;;
-clone) clone "$2" ;;
+ensure) ensure "$2" ;;
+clone) clone "$2" "${3:-}" ;;
 stop) stop "$2" ;;
 *)
-    echo "usage: $0 ensure PREFIX [MESA_DIR] | clone PREFIX | stop PREFIX" >&2
+    echo "usage: $0 ensure PREFIX | clone PREFIX [MESA_DIR] | stop PREFIX" >&2
     exit 2
     ;;
 esac

@@ -12,11 +12,11 @@
 #              its own X display) or settings of its own. Without it, runs
 #              share the prefix and one wineserver, kept for 30 s after the
 #              last run ends so that the next one starts fast.
-#   --mesa     Mesa's opengl32.dll (build-mesa-wgl.sh) in place of wine's,
-#              for checks of what reaches the screen.
+#   --mesa     in a private copy with Mesa's opengl32.dll (build-mesa-wgl.sh)
+#              in place of wine's, for checks of what reaches the screen.
 #
 #   KESTROVA_WINEPREFIX    the tests' prefix (required)
-#   KESTROVA_MESA_WGL_DIR  Mesa's DLLs, copied into the prefix when it is made
+#   KESTROVA_MESA_WGL_DIR  Mesa's DLLs (for --mesa)
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -25,7 +25,7 @@ mesa=0
 while (($#)); do
     case $1 in
     --private) private=1 ;;
-    --mesa) mesa=1 ;;
+    --mesa) private=1 mesa=1 ;;
     *) break ;;
     esac
     shift
@@ -35,13 +35,15 @@ if [[ -z ${KESTROVA_WINEPREFIX:-} ]]; then
     exit 2
 fi
 prefix=$KESTROVA_WINEPREFIX
-"$ROOT/scripts/wine-prefix.sh" ensure "$prefix" "${KESTROVA_MESA_WGL_DIR:-}"
+"$ROOT/scripts/wine-prefix.sh" ensure "$prefix"
 
 export WINEDEBUG=-all
 overrides="mscoree=;mshtml="
+mesa_dir=
 if ((mesa)); then
-    if [[ ! -f $prefix/drive_c/windows/system32/libgallium_wgl.dll ]]; then
-        echo "wine-run: the prefix $prefix has no Mesa opengl32.dll (made without KESTROVA_MESA_WGL_DIR)" >&2
+    mesa_dir=${KESTROVA_MESA_WGL_DIR:-}
+    if [[ -z $mesa_dir || ! -f $mesa_dir/opengl32.dll ]]; then
+        echo "wine-run: no Mesa opengl32.dll in KESTROVA_MESA_WGL_DIR (\"$mesa_dir\"; scripts/build-mesa-wgl.sh makes it)" >&2
         exit 2
     fi
     overrides+=";opengl32=n"
@@ -49,7 +51,7 @@ fi
 export WINEDLLOVERRIDES=$overrides
 
 if ((private)); then
-    copy=$("$ROOT/scripts/wine-prefix.sh" clone "$prefix")
+    copy=$("$ROOT/scripts/wine-prefix.sh" clone "$prefix" "$mesa_dir")
     cleanup() {
         "$ROOT/scripts/wine-prefix.sh" stop "$copy"
         rm -rf "$copy"
@@ -65,6 +67,14 @@ if ((private)); then
 fi
 
 export WINEPREFIX=$prefix
-# Exits with 2 when a server runs already, which is then kept as it is.
-wineserver -p30 2>/dev/null || true
+# The first run of a server starts wine's own services, which last as long
+# as it does: they and the server are started here, away from this run's
+# output, which ctest reads until every process holding it has ended. The
+# others wait for that. -p exits with 2 when a server runs already.
+(
+    flock 9
+    if wineserver -p30 </dev/null >/dev/null 2>&1 9>&-; then
+        wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
+    fi
+) 9>"$prefix.server.lock"
 exec wine "$@"
