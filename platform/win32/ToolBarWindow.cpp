@@ -120,6 +120,7 @@ bool ToolBarWindow::Create() {
                                    ModuleInstance(), nullptr);
     if (m_hToolBar == nullptr) return false;
     ::SendMessageW(m_hToolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    ::SetWindowSubclass(m_hToolBar, &ToolBarWindow::ControlProc, 1, reinterpret_cast<DWORD_PTR>(this));
     SetTitle(AfxLoadString(AFX_IDS_APP_TITLE));
     SetVertical(m_dwSide == CBRS_ALIGN_LEFT || m_dwSide == CBRS_ALIGN_RIGHT);
     m_frame.AddBar(*this);
@@ -170,7 +171,7 @@ LRESULT CALLBACK ToolBarWindow::FloatProc(HWND hWnd, UINT nMessage, WPARAM wPara
         pThis->m_hFloat = nullptr;
         return 0;
     }
-    return pThis->OnFloatMessage(nMessage, wParam, lParam);
+    return pThis->OnFloatMessage(hWnd, nMessage, wParam, lParam);
 }
 
 LRESULT ToolBarWindow::OnBarMessage(UINT nMessage, WPARAM wParam, LPARAM lParam) {
@@ -271,8 +272,7 @@ LRESULT ToolBarWindow::OnBarMessage(UINT nMessage, WPARAM wParam, LPARAM lParam)
     return ::DefWindowProcW(hWnd, nMessage, wParam, lParam);
 }
 
-LRESULT ToolBarWindow::OnFloatMessage(UINT nMessage, WPARAM wParam, LPARAM lParam) {
-    HWND hFloat = m_hFloat;
+LRESULT ToolBarWindow::OnFloatMessage(HWND hFloat, UINT nMessage, WPARAM wParam, LPARAM lParam) {
     switch (nMessage) {
     case WM_CLOSE:
         // Closing the floating window hides the bar; the View menu shows it
@@ -290,9 +290,6 @@ LRESULT ToolBarWindow::OnFloatMessage(UINT nMessage, WPARAM wParam, LPARAM lPara
         // Moved by its caption near a side of the frame: docks there.
         DockAtCursorOrStay();
         return 0;
-    case WM_COMMAND:
-    case WM_NOTIFY:
-        break;
     default:
         break;
     }
@@ -303,9 +300,8 @@ LRESULT ToolBarWindow::OnNotify(const NMHDR& header) {
     if (header.hwndFrom == m_hToolBar) {
         if (header.code == TBN_HOTITEMCHANGE && m_bFlyBy) {
             const auto& hot = reinterpret_cast<const NMTBHOTITEM&>(header);
-            if (FrameClient* pClient = m_frame.Client())
-                pClient->ShowPrompt((hot.dwFlags & HICF_LEAVING) || hot.idNew == 0 ? AFX_IDS_IDLEMESSAGE
-                                                                                    : static_cast<UINT>(hot.idNew));
+            const bool bLeaving = (hot.dwFlags & HICF_LEAVING) || hot.idNew == 0;
+            ShowPrompt(bLeaving ? 0 : static_cast<UINT>(hot.idNew));
         }
         return 0;
     }
@@ -316,6 +312,26 @@ LRESULT ToolBarWindow::OnNotify(const NMHDR& header) {
         info.hinst = nullptr;
     }
     return 0;
+}
+
+void ToolBarWindow::ShowPrompt(UINT nID) {
+    if (nID == m_nPrompt) return;
+    m_nPrompt = nID;
+    if (FrameClient* pClient = m_frame.Client()) pClient->ShowPrompt(nID != 0 ? nID : AFX_IDS_IDLEMESSAGE);
+}
+
+LRESULT CALLBACK ToolBarWindow::ControlProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                            DWORD_PTR dwData) {
+    // Wine 8.0's toolbar tells no hot-item change when the pointer leaves
+    // it (TBN_HOTITEMCHANGE with HICF_LEAVING never comes): the prompt goes
+    // when the control hears that the pointer left.
+    if (nMessage == WM_MOUSELEAVE) {
+        const LRESULT result = ::DefSubclassProc(hWnd, nMessage, wParam, lParam);
+        reinterpret_cast<ToolBarWindow*>(dwData)->ShowPrompt(0);
+        return result;
+    }
+    if (nMessage == WM_NCDESTROY) ::RemoveWindowSubclass(hWnd, &ToolBarWindow::ControlProc, 1);
+    return ::DefSubclassProc(hWnd, nMessage, wParam, lParam);
 }
 
 int ToolBarWindow::Gripper() const noexcept {
@@ -380,23 +396,19 @@ void ToolBarWindow::SetVertical(bool bVertical) {
     m_bVertical = bVertical;
     if (m_hToolBar == nullptr) return;
     LONG_PTR style = ::GetWindowLongPtrW(m_hToolBar, GWL_STYLE);
-    style = bVertical ? (style | CCS_VERT | TBSTYLE_WRAPABLE) : (style & ~static_cast<LONG_PTR>(CCS_VERT | TBSTYLE_WRAPABLE));
+    style = bVertical ? (style | CCS_VERT) : (style & ~static_cast<LONG_PTR>(CCS_VERT));
     ::SetWindowLongPtrW(m_hToolBar, GWL_STYLE, style);
-    // One button a row on the sides.
-    const int nCount = ItemCount();
-    for (int i = 0; i < nCount; ++i) {
-        TBBUTTONINFOW info{};
-        info.cbSize = sizeof(info);
-        info.dwMask = TBIF_BYINDEX | TBIF_STATE;
-        if (::SendMessageW(m_hToolBar, TB_GETBUTTONINFOW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&info)) < 0)
-            continue;
-        const BYTE fsState = bVertical ? static_cast<BYTE>(info.fsState | TBSTATE_WRAP)
-                                       : static_cast<BYTE>(info.fsState & ~TBSTATE_WRAP);
-        if (fsState == info.fsState) continue;
-        info.fsState = fsState;
-        ::SendMessageW(m_hToolBar, TB_SETBUTTONINFOW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&info));
+    // On the sides one button a row: each ends its row. The buttons are
+    // added again, which lays the bar out anew with their states kept.
+    std::vector<TBBUTTON> buttons(static_cast<std::size_t>(ItemCount()));
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        ::SendMessageW(m_hToolBar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&buttons[i]));
+        buttons[i].fsState = bVertical ? static_cast<BYTE>(buttons[i].fsState | TBSTATE_WRAP)
+                                       : static_cast<BYTE>(buttons[i].fsState & ~TBSTATE_WRAP);
     }
-    ::SendMessageW(m_hToolBar, TB_AUTOSIZE, 0, 0);
+    while (::SendMessageW(m_hToolBar, TB_BUTTONCOUNT, 0, 0) > 0) ::SendMessageW(m_hToolBar, TB_DELETEBUTTON, 0, 0);
+    if (!buttons.empty())
+        ::SendMessageW(m_hToolBar, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
     PlaceToolBar();
 }
 
@@ -466,7 +478,8 @@ bool ToolBarWindow::SetButtons(const std::vector<UINT>& ids, UINT nIDBitmap, int
     }
     if (!buttons.empty())
         ::SendMessageW(m_hToolBar, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
-    SetVertical(m_bVertical);
+    if (m_bVertical) SetVertical(true);
+    PlaceToolBar();
     m_frame.RecalcLayout();
     return true;
 }
