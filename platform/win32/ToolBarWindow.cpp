@@ -422,8 +422,10 @@ void ToolBarWindow::BuildImages() {
     const int cx = m_cxImage * nScale;
     const int cy = m_cyImage * nScale;
     const int nImages = cx > 0 ? cxStrip / cx : 0;
-    HIMAGELIST hImages = MaskedImageList(hStrip, cx, cy, nImages);
+    // Grayed first: adding a bitmap to a masked list turns its mask colour
+    // black.
     HBITMAP hGrayed = GrayedCopy(hStrip);
+    HIMAGELIST hImages = MaskedImageList(hStrip, cx, cy, nImages);
     HIMAGELIST hDisabled = hGrayed != nullptr ? MaskedImageList(hGrayed, cx, cy, nImages) : nullptr;
     if (hGrayed != nullptr) ::DeleteObject(hGrayed);
     ::DeleteObject(hStrip);

@@ -369,7 +369,33 @@ TEST_F(FrameWindowTest, TheToolbarHasTheResourceButtonsWithImagesTipsAndPrompts)
     EXPECT_EQ(cx, 16 * platform::win32::PictureScale(m_pHost->Dpi()));
     EXPECT_EQ(cy, 15 * platform::win32::PictureScale(m_pHost->Dpi()));
     EXPECT_GE(::ImageList_GetImageCount(hImages), 8);
-    EXPECT_NE(::SendMessageW(hToolBar, TB_GETDISABLEDIMAGELIST, 0, 0), 0);
+    auto hDisabled = reinterpret_cast<HIMAGELIST>(::SendMessageW(hToolBar, TB_GETDISABLEDIMAGELIST, 0, 0));
+    ASSERT_NE(hDisabled, nullptr);
+    // Both sets show the bar through the button face (the images' corners)
+    // and differ where the picture is.
+    for (const auto& [name, hList] : {std::pair{"enabled", hImages}, std::pair{"disabled", hDisabled}}) {
+        SCOPED_TRACE(name);
+        HDC hDC = ::CreateCompatibleDC(nullptr);
+        BITMAPINFO bmi{};
+        bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* pBits = nullptr;
+        HBITMAP hTarget = ::CreateDIBSection(hDC, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+        HGDIOBJ hOld = ::SelectObject(hDC, hTarget);
+        HBRUSH hRed = ::CreateSolidBrush(RGB(255, 0, 0));
+        const RECT all{0, 0, cx, cy};
+        ::FillRect(hDC, &all, hRed);
+        ::ImageList_Draw(hList, 0, hDC, 0, 0, ILD_TRANSPARENT);
+        ::GdiFlush();
+        EXPECT_EQ(::GetPixel(hDC, 0, 0), RGB(255, 0, 0));
+        int nPainted = 0;
+        for (int y = 0; y < cy; ++y)
+            for (int x = 0; x < cx; ++x) nPainted += ::GetPixel(hDC, x, y) != RGB(255, 0, 0);
+        EXPECT_GT(nPainted, cx * cy / 8);
+        ::SelectObject(hDC, hOld);
+        ::DeleteObject(hRed);
+        ::DeleteObject(hTarget);
+        ::DeleteDC(hDC);
+    }
 
     // Tips: the text after the line feed of each command's string.
     for (const auto& [nID, tip] : {std::pair{ID_FILE_NEW, "新規ファイル"}, std::pair{ID_APP_ABOUT, "バージョン情報"}}) {
