@@ -57,7 +57,8 @@ HBITMAP GrayedCopy(HBITMAP hBitmap) {
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     const auto* pFrom = static_cast<const DWORD*>(dib.dsBm.bmBits);
     auto* pTo = static_cast<DWORD*>(pBits);
-    const std::size_t nPixels = static_cast<std::size_t>(dib.dsBm.bmWidth) * static_cast<std::size_t>(dib.dsBm.bmHeight);
+    const std::size_t nPixels =
+        static_cast<std::size_t>(dib.dsBm.bmWidth) * static_cast<std::size_t>(dib.dsBm.bmHeight);
     const DWORD dwFace = 0xC0C0C0;
     for (std::size_t i = 0; i < nPixels; ++i) {
         const DWORD dw = pFrom[i] & 0xFFFFFF;
@@ -110,8 +111,8 @@ ToolBarWindow::~ToolBarWindow() {
 bool ToolBarWindow::Create() {
     if (!RegisterBarClasses(&ToolBarWindow::BarProc, &ToolBarWindow::FloatProc)) return false;
     m_bShown = (m_dwStyle & WS_VISIBLE) != 0;
-    HWND hWnd = ::CreateWindowExW(0, kBarClass, nullptr, WS_CHILD | WS_CLIPCHILDREN | (m_bShown ? WS_VISIBLE : 0), 0,
-                                  0, 0, 0, m_frame.Handle(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(m_nID)),
+    HWND hWnd = ::CreateWindowExW(0, kBarClass, nullptr, WS_CHILD | WS_CLIPCHILDREN | (m_bShown ? WS_VISIBLE : 0), 0, 0,
+                                  0, 0, m_frame.Handle(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(m_nID)),
                                   ModuleInstance(), this);
     if (hWnd == nullptr) return false;
     const DWORD dwToolStyle = WS_CHILD | WS_VISIBLE | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER |
@@ -184,11 +185,8 @@ LRESULT ToolBarWindow::OnBarMessage(UINT nMessage, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
-    case WM_NOTIFY:
-        return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
-    case WM_SIZE:
-        PlaceToolBar();
-        return 0;
+    case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_SIZE: PlaceToolBar(); return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps{};
         HDC hDC = ::BeginPaint(hWnd, &ps);
@@ -266,8 +264,7 @@ LRESULT ToolBarWindow::OnBarMessage(UINT nMessage, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
-    default:
-        break;
+    default: break;
     }
     return ::DefWindowProcW(hWnd, nMessage, wParam, lParam);
 }
@@ -290,8 +287,7 @@ LRESULT ToolBarWindow::OnFloatMessage(HWND hFloat, UINT nMessage, WPARAM wParam,
         // Moved by its caption near a side of the frame: docks there.
         DockAtCursorOrStay();
         return 0;
-    default:
-        break;
+    default: break;
     }
     return ::DefWindowProcW(hFloat, nMessage, wParam, lParam);
 }

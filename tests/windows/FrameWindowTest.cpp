@@ -36,7 +36,9 @@ using platform::win32::Narrow;
 class TestBackend final : public platform::WindowBackend {
 public:
     platform::NativeWindow* CreateViewWindow(CWnd*, HWND, const char*, int, int) override { return nullptr; }
-    platform::FrameWindowHost* CreateFrameWindow(CWnd* pWnd) override { return platform::win32::CreateFrameWindow(pWnd); }
+    platform::FrameWindowHost* CreateFrameWindow(CWnd* pWnd) override {
+        return platform::win32::CreateFrameWindow(pWnd);
+    }
     platform::ToolBarHost* CreateToolBar(CWnd* pWnd, platform::FrameWindowHost& frame, UINT nID, DWORD dwCtrlStyle,
                                          DWORD dwStyle) override {
         return platform::win32::CreateToolBar(pWnd, frame, nID, dwCtrlStyle, dwStyle);
@@ -170,7 +172,8 @@ protected:
         m_pHost->SetClientWindow(m_hView);
         ::ShowWindow(m_hFrame, SW_SHOWNORMAL);
         Pump();
-        m_pBar = dynamic_cast<platform::win32::ToolBarWindow*>(platform::win32::BoundWindow(m_pFrame->m_wndToolBar.GetSafeHwnd()));
+        m_pBar = dynamic_cast<platform::win32::ToolBarWindow*>(
+            platform::win32::BoundWindow(m_pFrame->m_wndToolBar.GetSafeHwnd()));
         m_pStatus = dynamic_cast<platform::win32::StatusBarWindow*>(
             platform::win32::BoundWindow(m_pFrame->m_wndStatusBar.GetSafeHwnd()));
         ASSERT_NE(m_pBar, nullptr);
@@ -297,7 +300,8 @@ TEST_F(FrameWindowTest, AMenuItemHighlightedShowsItsPromptAndTheIdleTextAfter) {
     ::SendMessageW(m_hFrame, WM_MENUSELECT, MAKEWPARAM(SC_CLOSE, MF_HILITE | MF_SYSMENU),
                    reinterpret_cast<LPARAM>(::GetSystemMenu(m_hFrame, FALSE)));
     EXPECT_EQ(StatusText(0), "作業中のウィンドウを閉じ、変更したファイルの保存を指示");
-    ::SendMessageW(m_hFrame, WM_MENUSELECT, MAKEWPARAM(0, MF_HILITE | MF_POPUP), reinterpret_cast<LPARAM>(::GetMenu(m_hFrame)));
+    ::SendMessageW(m_hFrame, WM_MENUSELECT, MAKEWPARAM(0, MF_HILITE | MF_POPUP),
+                   reinterpret_cast<LPARAM>(::GetMenu(m_hFrame)));
     EXPECT_EQ(StatusText(0), "");
     ::SendMessageW(m_hFrame, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     EXPECT_EQ(StatusText(0), "レディ");
@@ -350,8 +354,8 @@ TEST_F(FrameWindowTest, AnAcceleratorRunsItsCommandOnlyWhileTheRouteEnablesIt) {
 
 TEST_F(FrameWindowTest, TheToolbarHasTheResourceButtonsWithImagesTipsAndPrompts) {
     HWND hToolBar = m_pBar->ToolBarControl();
-    const UINT ids[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
-                        ID_FILE_PRINT, ID_APP_ABOUT};
+    const UINT ids[] = {ID_FILE_NEW, ID_FILE_OPEN,  ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
+                        0,           ID_FILE_PRINT, ID_APP_ABOUT};
     ASSERT_EQ(m_pFrame->m_wndToolBar.GetCount(), static_cast<int>(std::size(ids)));
     for (int i = 0; i < static_cast<int>(std::size(ids)); ++i) {
         SCOPED_TRACE(i);
@@ -412,7 +416,8 @@ TEST_F(FrameWindowTest, TheToolbarHasTheResourceButtonsWithImagesTipsAndPrompts)
     // Fly-by prompts while the pointer rests on a button, idle after.
     RECT rcOpen{};
     ::SendMessageW(hToolBar, TB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rcOpen));
-    ::SendMessageW(hToolBar, WM_MOUSEMOVE, 0, MAKELPARAM((rcOpen.left + rcOpen.right) / 2, (rcOpen.top + rcOpen.bottom) / 2));
+    ::SendMessageW(hToolBar, WM_MOUSEMOVE, 0,
+                   MAKELPARAM((rcOpen.left + rcOpen.right) / 2, (rcOpen.top + rcOpen.bottom) / 2));
     EXPECT_EQ(StatusText(0), "既存のファイルを開く");
     ::SendMessageW(hToolBar, WM_MOUSELEAVE, 0, 0);
     EXPECT_EQ(StatusText(0), "レディ");
@@ -558,7 +563,8 @@ TEST_F(FrameWindowTest, TheGripperDragsTheBarToASideOrOutToFloatAndBack) {
     // Its buttons still run commands.
     m_pFrame->m_bNewEnabled = true;
     const int nNew = m_pFrame->m_nNew;
-    ::SendMessageW(hBar, WM_COMMAND, MAKEWPARAM(ID_FILE_NEW, BN_CLICKED), reinterpret_cast<LPARAM>(m_pBar->ToolBarControl()));
+    ::SendMessageW(hBar, WM_COMMAND, MAKEWPARAM(ID_FILE_NEW, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(m_pBar->ToolBarControl()));
     EXPECT_EQ(m_pFrame->m_nNew, nNew + 1);
 
     // A double click on its caption docks it on the side it left.
@@ -772,7 +778,8 @@ TEST(DockLayoutTest, ADropPointDocksOnTheNearestAllowedSideWithinReach) {
 TEST(DockLayoutTest, TopAndBottomBarsSpanTheWidthAndSideBarsTheHeightBetween) {
     const RECT client{0, 0, 400, 300};
     const platform::win32::DockedExtent bars[] = {
-        {CBRS_ALIGN_LEFT, 30}, {CBRS_ALIGN_TOP, 20}, {CBRS_ALIGN_TOP, 25}, {CBRS_ALIGN_BOTTOM, 10}, {CBRS_ALIGN_RIGHT, 40},
+        {CBRS_ALIGN_LEFT, 30},   {CBRS_ALIGN_TOP, 20},   {CBRS_ALIGN_TOP, 25},
+        {CBRS_ALIGN_BOTTOM, 10}, {CBRS_ALIGN_RIGHT, 40},
     };
     RECT rects[5]{};
     RECT status{};
