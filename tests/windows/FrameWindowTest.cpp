@@ -23,8 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -291,6 +293,69 @@ TEST_F(FrameWindowTest, APopUpShowsItsItemsAsTheirRoutesSayWhenItOpens) {
         const UINT nToolBar = OpenedState(Popup(2), ID_VIEW_TOOLBAR);
         EXPECT_EQ((nToolBar & MF_CHECKED) != 0, row.bToolBarShown);
     }
+}
+
+// The frame's own side, with a recent-file list of the test's instead of
+// the application's.
+class RecentFilesClient final : public platform::FrameClient {
+public:
+    explicit RecentFilesClient(platform::FrameClient& frame) noexcept : m_frame(frame) {}
+    platform::CommandState QueryCommandState(UINT nID) override {
+        if (nID >= ID_FILE_MRU_FILE1 && nID <= ID_FILE_MRU_FILE16)
+            return {nID - ID_FILE_MRU_FILE1 < m_paths.size(), false};
+        return m_frame.QueryCommandState(nID);
+    }
+    std::vector<std::string> RecentFiles() const override { return m_paths; }
+    void ShowPrompt(UINT nID) override { m_frame.ShowPrompt(nID); }
+    void OnIdle() override { m_frame.OnIdle(); }
+    void PaintActiveView() noexcept override { m_frame.PaintActiveView(); }
+
+    std::vector<std::string> m_paths;
+
+private:
+    platform::FrameClient& m_frame;
+};
+
+TEST_F(FrameWindowTest, TheFileMenuShowsTheRecentFilesInThePlaceholdersPlace) {
+    platform::FrameClient* pFrameClient = m_pHost->Client();
+    ASSERT_NE(pFrameClient, nullptr);
+    RecentFilesClient client(*pFrameClient);
+    m_pHost->SetClient(&client);
+    struct Row {
+        const char* name;
+        std::vector<std::string> paths;
+        std::vector<const char*> texts;  // none: the placeholder
+    } const rows[] = {
+        {"two files", {"C:\\文書\\立方体.kst", "C:\\文書\\b.kst"}, {"&1 立方体.kst", "&2 b.kst"}},
+        {"the same name twice",
+         {"C:\\x\\same.kst", "D:\\y\\same.kst", "C:\\z.kst"},
+         {"&1 C:\\x\\same.kst", "&2 D:\\y\\same.kst", "&3 z.kst"}},
+        {"an ampersand shows as written", {"C:\\a&b.kst"}, {"&1 a&&b.kst"}},
+        {"none again", {}, {}},
+    };
+    HMENU hFile = Popup(0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        client.m_paths = row.paths;
+        ::SendMessageW(m_hFrame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hFile), 0);
+        const std::size_t nEntries = std::max<std::size_t>(row.texts.size(), 1);
+        ASSERT_EQ(::GetMenuItemCount(hFile), static_cast<int>(7 + nEntries));
+        for (std::size_t i = 0; i < nEntries; ++i) {
+            const UINT nPosition = 5 + static_cast<UINT>(i);
+            EXPECT_EQ(::GetMenuItemID(hFile, static_cast<int>(nPosition)), ID_FILE_MRU_FILE1 + i);
+            const UINT nState = ::GetMenuState(hFile, nPosition, MF_BYPOSITION);
+            if (row.texts.empty()) {
+                EXPECT_EQ(Utf8(MenuText(hFile, nPosition)), "最近使ったファイル");
+                EXPECT_NE(nState & MF_GRAYED, 0u);
+            } else {
+                EXPECT_EQ(Utf8(MenuText(hFile, nPosition)), row.texts[i]);
+                EXPECT_EQ(nState & MF_GRAYED, 0u);
+            }
+        }
+        // The separator and Exit follow the entries.
+        EXPECT_EQ(::GetMenuItemID(hFile, static_cast<int>(5 + nEntries + 1)), static_cast<UINT>(ID_APP_EXIT));
+    }
+    m_pHost->SetClient(pFrameClient);
 }
 
 TEST_F(FrameWindowTest, AMenuItemHighlightedShowsItsPromptAndTheIdleTextAfter) {
