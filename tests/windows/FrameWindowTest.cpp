@@ -747,6 +747,60 @@ TEST_F(FrameWindowTest, TheWindowShowsTheIconResourceAtTheSystemsSizes) {
     EXPECT_NE(::GetClassLongPtrW(m_hFrame, GCLP_HICONSM), 0u);
 }
 
+TEST_F(FrameWindowTest, TheFirstSizeFitsTheWorkArea) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ASSERT_TRUE(::GetMonitorInfoW(::MonitorFromWindow(m_hFrame, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT& work = monitor.rcWork;
+    const int nScale = static_cast<int>(m_pHost->Dpi());
+    struct Row {
+        const char* name;
+        int cx;
+        int cy;
+        LONG nWidth;
+        LONG nHeight;
+    } const rows[] = {
+        {"fits", 640, 480, ::MulDiv(640, nScale, 96), ::MulDiv(480, nScale, 96)},
+        {"larger than the screen", 20000, 15000, work.right - work.left, work.bottom - work.top},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_pHost->SetFirstSize(row.cx, row.cy);
+        RECT rc{};
+        ::GetWindowRect(m_hFrame, &rc);
+        EXPECT_EQ(rc.right - rc.left, row.nWidth);
+        EXPECT_EQ(rc.bottom - rc.top, row.nHeight);
+        RECT inside{};
+        ::IntersectRect(&inside, &rc, &work);
+        EXPECT_TRUE(::EqualRect(&inside, &rc));
+    }
+}
+
+TEST_F(FrameWindowTest, ClosingTheFrameEndsItWithItsBarsDockedOrFloating) {
+    for (const bool bFloating : {false, true}) {
+        SCOPED_TRACE(bFloating ? "floating" : "docked");
+        if (m_pFrame == nullptr || m_pFrame->GetSafeHwnd() == nullptr) {
+            TearDown();
+            SetUp();
+        }
+        if (bFloating) m_pBar->Float({300, 300});
+        HWND hFloat = m_pBar->FloatingWindow();
+        EXPECT_EQ(hFloat != nullptr, bFloating);
+        HWND hBar = m_pBar->Handle();
+        HWND hStatus = m_pStatus->Handle();
+        const platform::WindowGuard frame(m_hFrame);
+        // The frame decides: the framework's OnClose destroys it.
+        ::SendMessageW(m_hFrame, WM_CLOSE, 0, 0);
+        Pump();
+        EXPECT_FALSE(frame);
+        EXPECT_FALSE(::IsWindow(m_hFrame));
+        EXPECT_FALSE(::IsWindow(hBar));
+        EXPECT_FALSE(::IsWindow(hStatus));
+        EXPECT_TRUE(hFloat == nullptr || !::IsWindow(hFloat));
+        m_pFrame = nullptr;
+    }
+}
+
 TEST(ResourceImagesTest, EveryIconImageUnderTheNumberIsThereAndTheBestOneIsMade) {
     AfxSetResourceModule(&KestrovaResources());
     std::size_t nImages = 0;
