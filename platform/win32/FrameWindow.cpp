@@ -145,6 +145,12 @@ LRESULT FrameWindow::OnMessage(UINT nMessage, WPARAM wParam, LPARAM lParam) {
         // The frame decides; the system never closes it alone.
         Send(WM_CLOSE, 0, 0);
         return 0;
+    case WM_DESTROY:
+        // The framework sends its own WM_DESTROY and lets go of the window
+        // before it destroys it; a window still held was ended by the
+        // system itself, which the frame must hear of.
+        if (m_pWnd != nullptr) Send(WM_DESTROY, 0, 0);
+        return 0;
     case WM_SIZE: RecalcLayout(); return 0;
     case WM_SETFOCUS:
         if (m_hClient != nullptr && ::IsWindowVisible(m_hClient)) {
@@ -176,8 +182,11 @@ LRESULT FrameWindow::OnMessage(UINT nMessage, WPARAM wParam, LPARAM lParam) {
 }
 
 void FrameWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // Only menus and accelerators send the frame commands; the toolbar's
+    // buttons go through its bar window (RunCommand).
+    if (lParam != 0) return;
     const UINT nID = LOWORD(wParam);
-    if (HIWORD(wParam) == 1 && lParam == 0) {
+    if (HIWORD(wParam) == 1) {
         // An accelerator: the command runs only while its route enables it,
         // as the route says now, not as at the last idle moment.
         FrameClient* pClient = Client();
