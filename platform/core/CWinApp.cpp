@@ -98,8 +98,9 @@ bool PrintAnswer(bool bHelp, const char* pszProgram) {
 
 const char* ProgramName(int argc, char** argv) {
     if (argc < 1 || argv[0] == nullptr) return "kestrova";
-    const char* pszSlash = std::strrchr(argv[0], '/');
-    return pszSlash ? pszSlash + 1 : argv[0];
+    // The name after the system's last separator, within argv[0] itself.
+    const std::size_t nLength = std::strlen(argv[0]);
+    return argv[0] + (nLength - platform::FileNameOf(argv[0]).size());
 }
 
 }  // namespace
