@@ -5,7 +5,7 @@
 # with its status. The Windows build's ctest starts its test programs
 # through this (the toolchain's CMAKE_CROSSCOMPILING_EMULATOR).
 #
-#   scripts/wine-run.sh [--private] [--mesa] PROGRAM [ARG...]
+#   scripts/wine-run.sh [--private] [--mesa] [--dpi N] PROGRAM [ARG...]
 #
 #   --private  run in a private copy of the prefix with a wineserver of its
 #              own, removed afterwards: for a program with windows (each on
@@ -14,6 +14,8 @@
 #              last run ends so that the next one starts fast.
 #   --mesa     in a private copy with Mesa's opengl32.dll (build-mesa-wgl.sh)
 #              in place of wine's, for checks of what reaches the screen.
+#   --dpi N    in a private copy whose screen has N dots per inch (96 by
+#              default; 144 makes the device pixel ratio 1.5).
 #
 #   KESTROVA_WINEPREFIX    the tests' prefix (required)
 #   KESTROVA_MESA_WGL_DIR  Mesa's DLLs (for --mesa)
@@ -22,10 +24,15 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 private=0
 mesa=0
+dpi=
 while (($#)); do
     case $1 in
     --private) private=1 ;;
     --mesa) private=1 mesa=1 ;;
+    --dpi)
+        private=1 dpi=$2
+        shift
+        ;;
     *) break ;;
     esac
     shift
@@ -58,6 +65,10 @@ if ((private)); then
     }
     trap cleanup EXIT
     trap 'exit 130' INT TERM
+    if [[ -n $dpi ]]; then
+        WINEPREFIX=$copy wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+            </dev/null >/dev/null 2>&1
+    fi
     # In the background, so that a signal to end ends the wait at once, and
     # the clean-up the program with its prefix.
     WINEPREFIX=$copy wine "$@" &

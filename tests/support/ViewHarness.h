@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 template <class TView>
 class ViewHarness {
 public:
@@ -31,6 +34,12 @@ public:
         if (!platform::testing::WaitUntilExposed(m_pView->GetSafeHwnd()))
             return ::testing::AssertionFailure() << "window never exposed";
         platform::testing::PumpEvents();
+        // A run set up for another ratio (the screen's scale or resolution)
+        // that the view does not see would pass its figures at ratio 1.
+        if (const char* pszRatio = std::getenv("KESTROVA_EXPECTED_PIXEL_RATIO");
+            pszRatio != nullptr && std::abs(PixelRatio() - std::atof(pszRatio)) > 1e-9)
+            return ::testing::AssertionFailure()
+                   << "pixel ratio " << PixelRatio() << ", the run is set up for " << pszRatio;
         return ::testing::AssertionSuccess();
     }
 
