@@ -12,27 +12,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${KESTROVA_BUILD_DIR:-$ROOT/build}
 JOBS=${KESTROVA_JOBS:-$(nproc)}
 
-missing=()
-while read -r package _; do
-    [[ -z $package || $package == \#* ]] && continue
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
-done <"$ROOT/scripts/packages.txt"
-
-if ((${#missing[@]})); then
-    echo "Installing missing packages: ${missing[*]}"
-    as_root=()
-    if [[ $(id -u) -ne 0 ]]; then
-        if ! command -v sudo >/dev/null; then
-            echo "Installing packages needs root or sudo; install these and run again: ${missing[*]}" >&2
-            exit 1
-        fi
-        as_root=(sudo)
-    fi
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+"$ROOT/scripts/install-packages.sh" "$ROOT/scripts/packages.txt"
 
 # CMake's status lines go to configure.log in the build directory; its
 # warnings and errors (standard error) show as they come, and so does a

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -48,15 +49,32 @@ inline void RemoveMadeFolders() noexcept {
 
 // Empty when no folder could be made. The folder and all in it are removed
 // when the process exits normally, or by RemoveTempDirs before another end.
+// The name is drawn at random until one is free (as mkdtemp does, which
+// Windows lacks): making the folder is what claims it.
 inline std::filesystem::path MakeTempDir(const char* pszPrefix) {
-    std::string strTemplate = (std::filesystem::temp_directory_path() / (std::string(pszPrefix) + "-XXXXXX")).string();
-    const char* psz = ::mkdtemp(strTemplate.data());
-    if (psz == nullptr) return {};
-    detail::MadeFolders& made = detail::Made();
-    const std::lock_guard lock(made.mutex);
-    if (made.paths.empty()) std::atexit(detail::RemoveMadeFolders);
-    made.paths.emplace_back(psz);
-    return made.paths.back();
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) return {};
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    std::uniform_int_distribution<int> letter(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string strName = std::string(pszPrefix) + "-";
+        for (int i = 0; i < 8; ++i) strName += kLetters[letter(device)];
+        std::filesystem::path path = base / strName;
+        if (!std::filesystem::create_directory(path, ec)) {
+            if (ec) return {};
+            continue;
+        }
+        // Only the test's user may look in, as mkdtemp leaves it.
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
+        detail::MadeFolders& made = detail::Made();
+        const std::lock_guard lock(made.mutex);
+        if (made.paths.empty()) std::atexit(detail::RemoveMadeFolders);
+        made.paths.push_back(path);
+        return path;
+    }
+    return {};
 }
 
 // For a process that ends without running exit handlers (_Exit).

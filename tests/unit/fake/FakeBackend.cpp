@@ -113,7 +113,7 @@ HDC Backend::GetDC(HWND hWnd) noexcept {
     auto* pView = dynamic_cast<View*>(platform::FromHandle(hWnd));
     if (pView == nullptr) return nullptr;
     ++m_nDCsHeld;
-    return &pView->m_dc;
+    return ToHandle(&pView->m_dc);
 }
 
 int Backend::ReleaseDC(HWND, HDC hDC) noexcept {
@@ -125,7 +125,7 @@ int Backend::ReleaseDC(HWND, HDC hDC) noexcept {
 HDC Backend::BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) noexcept {
     auto* pView = dynamic_cast<View*>(platform::FromHandle(hWnd));
     *lpPaint = PAINTSTRUCT{};
-    lpPaint->hdc = pView ? &pView->m_dc : nullptr;
+    lpPaint->hdc = pView ? ToHandle(&pView->m_dc) : nullptr;
     if (pView != nullptr) lpPaint->rcPaint = RECT{0, 0, pView->m_nWidth, pView->m_nHeight};
     return lpPaint->hdc;
 }
@@ -137,8 +137,9 @@ int Backend::ChoosePixelFormat(HDC hDC, const PIXELFORMATDESCRIPTOR* ppfd) noexc
 
 BOOL Backend::SetPixelFormat(HDC hDC, int iPixelFormat, const PIXELFORMATDESCRIPTOR* ppfd) noexcept {
     if (hDC == nullptr || ppfd == nullptr || iPixelFormat != 1) return FALSE;
-    if (hDC->m_nPixelFormat != 0) return hDC->m_nPixelFormat == iPixelFormat ? TRUE : FALSE;
-    hDC->m_nPixelFormat = iPixelFormat;
+    DeviceContext* pDC = FromHandle(hDC);
+    if (pDC->m_nPixelFormat != 0) return pDC->m_nPixelFormat == iPixelFormat ? TRUE : FALSE;
+    pDC->m_nPixelFormat = iPixelFormat;
     return TRUE;
 }
 
@@ -150,17 +151,17 @@ BOOL Backend::SwapBuffers(HDC hDC) noexcept {
 }
 
 HGLRC Backend::CreateContext(HDC hDC) noexcept {
-    if (hDC == nullptr || hDC->m_nPixelFormat == 0) return nullptr;
-    return new (std::nothrow) HGLRC__{hDC};
+    if (hDC == nullptr || FromHandle(hDC)->m_nPixelFormat == 0) return nullptr;
+    return ToHandle(new (std::nothrow) RenderingContext{hDC});
 }
 
 BOOL Backend::MakeCurrent(HDC hDC, HGLRC hGLRC) noexcept {
-    return hGLRC == nullptr || (hDC != nullptr && hGLRC->hDC == hDC) ? TRUE : FALSE;
+    return hGLRC == nullptr || (hDC != nullptr && FromHandle(hGLRC)->hDC == hDC) ? TRUE : FALSE;
 }
 
 BOOL Backend::DeleteContext(HGLRC hGLRC) noexcept {
     if (hGLRC == nullptr) return FALSE;
-    delete hGLRC;
+    delete FromHandle(hGLRC);
     return TRUE;
 }
 

@@ -45,22 +45,28 @@ public:
 
 }  // namespace fake
 
+namespace fake {
+
 // The fake's device contexts, one per view window, and its rendering
-// contexts, each on the device context it was made for.
-struct HDC__ {
+// contexts, each on the device context it was made for. Handles are their
+// addresses; types of the fake's own, since where the window system
+// defines the handles' types (Windows) they are not the framework's to fill.
+struct DeviceContext {
     int m_nPixelFormat = 0;
 };
-struct HGLRC__ {
+struct RenderingContext {
     HDC hDC;
 };
-
-namespace fake {
+inline HDC ToHandle(DeviceContext* pDC) noexcept { return reinterpret_cast<HDC>(pDC); }
+inline DeviceContext* FromHandle(HDC hDC) noexcept { return reinterpret_cast<DeviceContext*>(hDC); }
+inline HGLRC ToHandle(RenderingContext* pRC) noexcept { return reinterpret_cast<HGLRC>(pRC); }
+inline RenderingContext* FromHandle(HGLRC hGLRC) noexcept { return reinterpret_cast<RenderingContext*>(hGLRC); }
 
 class View final : public Window<platform::NativeWindow> {
 public:
     using Window::Window;
 
-    HDC__ m_dc;
+    DeviceContext m_dc;
 };
 
 class FrameWindow final : public Window<platform::FrameWindowHost> {
