@@ -94,10 +94,11 @@ constinit const DialogItemTemplate kAboutItems[] = {
     {kStatic | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 178, 7, 50, 16, IDOK, "BUTTON", "OK", 0},
 };
 
-constexpr BYTE DEFAULT_CHARSET = 1;
+// The character set a resource compiler writes for DEFAULT_CHARSET.
+constexpr BYTE kDefaultCharset = 1;
 constinit const DialogTemplate kDialogs[] = {
     {IDD_ABOUTBOX, static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU) | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS,
-     0, 0, 0, 0, 235, 55, "バージョン情報 Kestrova", "MS UI Gothic", 9, 0, 0, DEFAULT_CHARSET, kAboutItems},
+     0, 0, 0, 0, 235, 55, "バージョン情報 Kestrova", "MS UI Gothic", 9, 0, 0, kDefaultCharset, kAboutItems},
 };
 
 constexpr std::string_view kMruPrompt = "指定のファイルを開く";

@@ -4,19 +4,34 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 namespace {
 
 // Two entries name the same file when their canonical forms match; for a
 // path that does not exist (any more) the existing prefix is resolved.
 std::string CanonicalForm(const std::string& strPath) {
-    std::error_code ec;
-    const std::filesystem::path canonical = std::filesystem::weakly_canonical(strPath, ec);
-    return ec ? strPath : canonical.string();
+    const platform::WindowBackend* pBackend = platform::GetBackend();
+    return pBackend != nullptr ? pBackend->CanonicalPath(strPath) : platform::StandardCanonicalPath(strPath);
 }
 
 constexpr const char* kFileUrl = "file://";
+
+// The file system's rules come from the backend (POSIX's without one).
+bool IsAbsolute(const std::string& strPath) noexcept {
+    const platform::WindowBackend* pBackend = platform::GetBackend();
+    return pBackend != nullptr ? pBackend->IsAbsolutePath(strPath) : strPath.starts_with('/');
+}
+
+bool IsSame(const std::string& a, const std::string& b) noexcept {
+    const platform::WindowBackend* pBackend = platform::GetBackend();
+    return pBackend != nullptr ? pBackend->IsSamePath(a, b) : a == b;
+}
+
+// Whether a canonical form is among canonical forms.
+bool Contains(const std::vector<std::string>& canonicalForms, const std::string& strCanonical) noexcept {
+    return std::any_of(canonicalForms.begin(), canonicalForms.end(),
+                       [&](const std::string& entry) { return IsSame(entry, strCanonical); });
+}
 
 }  // namespace
 
@@ -40,7 +55,7 @@ std::string CRecentFileList::EntryText(const std::string& strPath) {
 
 std::string CRecentFileList::PathOfEntry(const std::string& strEntry) {
     if (strEntry.find('\0') != std::string::npos) return {};
-    if (strEntry.starts_with('/')) return strEntry;
+    if (IsAbsolute(strEntry)) return strEntry;
     const std::size_t nStart = std::char_traits<char>::length(kFileUrl);
     if (strEntry.compare(0, nStart, kFileUrl) != 0 || strEntry.size() <= nStart || strEntry[nStart] != '/') return {};
     std::string strPath;
@@ -79,11 +94,8 @@ const std::string& CRecentFileList::operator[](int nIndex) const noexcept {
 }
 
 std::string CRecentFileList::NormalisePath(const std::string& strPathName) {
-    if (strPathName.empty()) return {};
-    std::error_code ec;
-    std::filesystem::path path = std::filesystem::absolute(strPathName, ec);
-    if (ec) path = strPathName;
-    return path.lexically_normal().string();
+    const platform::WindowBackend* pBackend = platform::GetBackend();
+    return pBackend != nullptr ? pBackend->AbsolutePath(strPathName) : platform::StandardAbsolutePath(strPathName);
 }
 
 namespace {
@@ -92,7 +104,7 @@ namespace {
 // and what no longer fits.
 void PutFirst(std::vector<std::string>& entries, const std::string& strPath, int nMaxSize) {
     const std::string strCanonical = CanonicalForm(strPath);
-    std::erase_if(entries, [&](const std::string& entry) { return CanonicalForm(entry) == strCanonical; });
+    std::erase_if(entries, [&](const std::string& entry) { return IsSame(CanonicalForm(entry), strCanonical); });
     entries.insert(entries.begin(), strPath);
     if (static_cast<int>(entries.size()) > nMaxSize) entries.resize(static_cast<std::size_t>(nMaxSize));
 }
@@ -104,15 +116,16 @@ void CRecentFileList::Add(const std::string& strPathName) {
     if (strPath.empty()) return;
     PutFirst(m_entries, strPath, m_nMaxSize);
     PutFirst(m_added, strPath, m_nMaxSize);
-    std::erase(m_removed, CanonicalForm(strPath));
+    const std::string strCanonical = CanonicalForm(strPath);
+    std::erase_if(m_removed, [&](const std::string& entry) { return IsSame(entry, strCanonical); });
 }
 
 void CRecentFileList::Remove(int nIndex) {
     if (nIndex < 0 || nIndex >= GetSize()) return;
     const std::string strCanonical = CanonicalForm(m_entries[static_cast<std::size_t>(nIndex)]);
     m_entries.erase(m_entries.begin() + nIndex);
-    std::erase_if(m_added, [&](const std::string& entry) { return CanonicalForm(entry) == strCanonical; });
-    if (std::find(m_removed.begin(), m_removed.end(), strCanonical) == m_removed.end()) m_removed.push_back(strCanonical);
+    std::erase_if(m_added, [&](const std::string& entry) { return IsSame(CanonicalForm(entry), strCanonical); });
+    if (!Contains(m_removed, strCanonical)) m_removed.push_back(strCanonical);
 }
 
 std::string CRecentFileList::EntryName(int nPosition) const {
@@ -129,7 +142,7 @@ std::vector<std::string> CRecentFileList::Entries(const ProfileLookup& lookup) c
         if (strEntry.empty()) continue;
         const std::string strPath = NormalisePath(strEntry);
         std::string strCanonical = CanonicalForm(strPath);
-        if (std::find(canonical.begin(), canonical.end(), strCanonical) != canonical.end()) continue;
+        if (Contains(canonical, strCanonical)) continue;
         canonical.push_back(std::move(strCanonical));
         entries.push_back(strPath);
     }
@@ -160,9 +173,8 @@ bool CRecentFileList::WriteList() {
         for (const std::string& strPath : storedEntries) {
             if (static_cast<int>(merged.size()) >= m_nMaxSize) break;
             const std::string strCanonical = CanonicalForm(strPath);
-            const auto same = [&](const std::string& entry) { return CanonicalForm(entry) == strCanonical; };
-            if (std::none_of(merged.begin(), merged.end(), same) &&
-                std::find(m_removed.begin(), m_removed.end(), strCanonical) == m_removed.end()) {
+            const auto same = [&](const std::string& entry) { return IsSame(CanonicalForm(entry), strCanonical); };
+            if (std::none_of(merged.begin(), merged.end(), same) && !Contains(m_removed, strCanonical)) {
                 merged.push_back(strPath);
             }
         }

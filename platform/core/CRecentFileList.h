@@ -8,6 +8,10 @@
 // among them, up to the limit; an entry this run removed is not brought
 // back. The list then holds what was written.
 //
+// What counts as absolute, and when two paths are the same, are the
+// backend's file system's rules (WindowBackend::IsAbsolutePath,
+// IsSamePath).
+//
 // An entry keeps the exact bytes of its path. A path that is UTF-8 is
 // stored as it is; one that is not (a name from another encoding) is stored
 // as a file URL, its bytes percent-encoded, which every store can hold as
@@ -41,7 +45,8 @@ public:
 
     // Puts the file at the top. The path is made absolute (against the
     // current directory) and normalised; an entry naming the same file
-    // (same canonical path, symbolic links resolved) is dropped, and the
+    // (same canonical path, symbolic links resolved, the same as the
+    // backend's file system rules say) is dropped, and the
     // oldest entry falls off when the list is full.
     void Add(const std::string& strPathName);
     // Removes entry nIndex; out of range does nothing.

@@ -19,6 +19,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <list>
+#include <string>
+#include <vector>
 
 constinit const CRuntimeClass CWinApp::s_runtimeClass{"CWinApp", &CCmdTarget::s_runtimeClass, nullptr};
 constinit const MessageEntry CWinApp::s_messageEntries[] = {
@@ -34,6 +37,25 @@ CWinApp* g_pApp = nullptr;
 platform::Toolkit* g_pToolkit = nullptr;
 int g_argc = 0;
 char** g_argv = nullptr;
+
+// The command line as the toolkit reads it, in UTF-8. Every copy is kept
+// for the whole run (a run asks once or twice: AfxWinInit, AfxWinMain),
+// since the toolkit may hold on to the arguments it started with.
+struct KeptArguments {
+    std::vector<std::string> arguments;
+    std::vector<char*> pointers;
+};
+
+char** ToolkitArguments(platform::Toolkit& toolkit, int& argc, char** argv) {
+    static std::list<KeptArguments> s_kept;
+    KeptArguments& kept = s_kept.emplace_back();
+    kept.arguments = toolkit.Arguments(argc, argv);
+    for (std::string& argument : kept.arguments) kept.pointers.push_back(argument.data());
+    kept.pointers.push_back(nullptr);
+    argc = static_cast<int>(kept.arguments.size());
+    return kept.pointers.data();
+}
+
 std::string VersionText() {
     std::string strName(AfxLoadString(AFX_IDS_APP_TITLE));
     if (strName.empty()) strName = "Kestrova";
@@ -175,6 +197,8 @@ void CWinApp::AddToRecentFileList(const std::string& strPathName) {
     if (m_pRecentFileList == nullptr) return;
     m_pRecentFileList->Add(strPathName);
     StoreRecentFileList();
+    if (platform::WindowBackend* pBackend = platform::GetBackend()) 
+        pBackend->AddToRecentDocuments(CRecentFileList::NormalisePath(strPathName));
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) { rCmdInfo.ParseArguments(g_argc, g_argv); }
@@ -253,10 +277,16 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
 
 CWinApp* AfxGetApp() noexcept { return g_pApp; }
 
-bool AfxWinInit(int argc, char** argv) { return g_pToolkit != nullptr && g_pToolkit->Start(argc, argv); }
+bool AfxWinInit(int argc, char** argv) {
+    if (g_pToolkit == nullptr) return false;
+    char** ppArguments = ToolkitArguments(*g_pToolkit, argc, argv);
+    return g_pToolkit->Start(argc, ppArguments);
+}
 
 int AfxWinMain(int argc, char** argv) {
-    return g_pToolkit != nullptr ? platform::RunFramework(argc, argv, *g_pToolkit) : 1;
+    if (g_pToolkit == nullptr) return 1;
+    char** ppArguments = ToolkitArguments(*g_pToolkit, argc, argv);
+    return platform::RunFramework(argc, ppArguments, *g_pToolkit);
 }
 
 void AfxWinTerm() {

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -20,6 +22,10 @@ enum class ToolkitSwitch {
 
 class Toolkit {
 public:
+    // The command line's arguments in UTF-8, from main's argc and argv
+    // (which a system may give in another encoding, and which the toolkit
+    // may read again from where the system keeps them).
+    virtual std::vector<std::string> Arguments(int argc, char** argv) const = 0;
     // What the switch pszName (without its dashes) is to the toolkit.
     virtual ToolkitSwitch FindSwitch(std::string_view name) const noexcept = 0;
     // The framework's main routine: its first step, before anything opens

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -112,6 +113,20 @@ public:
     // A warning box with an OK button, owned by hOwner.
     virtual void ShowMessageBox(const std::string& strTitle, const std::string& strText, HWND hOwner) = 0;
 
+    // The file system's rules for paths, by default POSIX's (through the
+    // standard library): a path is absolute when it starts at the root;
+    // one is made absolute against the current folder and normalised
+    // lexically; its canonical form has its links resolved as far as it
+    // exists; and two canonical forms name the same file when their bytes
+    // are the same.
+    virtual bool IsAbsolutePath(std::string_view path) const noexcept { return path.starts_with('/'); }
+    virtual std::string AbsolutePath(const std::string& strPath) const;
+    virtual std::string CanonicalPath(const std::string& strPath) const;
+    virtual bool IsSamePath(std::string_view a, std::string_view b) const noexcept { return a == b; }
+    // A file the user opened or saved, for the desktop's own list of recent
+    // documents where it keeps one.
+    virtual void AddToRecentDocuments(const std::string&) {}
+
     // The lock states now.
     virtual KeyLocks ReadKeyLocks() noexcept = 0;
     // listener hears of possible changes until it is removed, which it must
@@ -127,6 +142,13 @@ public:
     virtual void ObservePresents(testing::PresentObserver pObserver) noexcept = 0;
     virtual void HoldSelectionWarmUps(bool bHold) noexcept = 0;
 };
+
+// The standard library's forms of a path, the backend's defaults: made
+// absolute against the current folder and normalised lexically (the path
+// as given when that fails), and that with its links resolved as far as
+// the path exists.
+std::string StandardAbsolutePath(const std::string& strPath);
+std::string StandardCanonicalPath(const std::string& strPath);
 
 // The installed backend; null before start-up installs one.
 WindowBackend* GetBackend() noexcept;

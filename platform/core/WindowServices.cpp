@@ -9,6 +9,8 @@
 #include "WindowBackend.h"
 
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -130,4 +132,22 @@ int CountEvents(Event event, UINT nMessage) noexcept {
 }
 
 }  // namespace testing
+std::string StandardAbsolutePath(const std::string& strPath) {
+    if (strPath.empty()) return {};
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(strPath, ec);
+    if (ec) path = strPath;
+    return path.lexically_normal().string();
+}
+
+std::string StandardCanonicalPath(const std::string& strPath) {
+    std::error_code ec;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(strPath, ec);
+    return ec ? strPath : canonical.string();
+}
+
+std::string WindowBackend::AbsolutePath(const std::string& strPath) const { return StandardAbsolutePath(strPath); }
+
+std::string WindowBackend::CanonicalPath(const std::string& strPath) const { return StandardCanonicalPath(strPath); }
+
 }  // namespace platform

@@ -35,6 +35,10 @@ constexpr std::string_view kJoinedForms[] = {"style=", "stylesheet=", "qmljsdebu
 
 }  // namespace
 
+std::vector<std::string> QtToolkit::Arguments(int argc, char** argv) const {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
 ToolkitSwitch QtToolkit::FindSwitch(std::string_view name) const noexcept {
     for (std::string_view form : kJoinedForms) {
         if (name.starts_with(form)) return ToolkitSwitch::Joined;

@@ -24,6 +24,8 @@ namespace platform {
 
 class QtToolkit final : public Toolkit {
 public:
+    // argv as given: the system's arguments are the bytes of the names.
+    std::vector<std::string> Arguments(int argc, char** argv) const override;
     // The switches the toolkit documents for its applications (the window
     // system's and its widgets').
     ToolkitSwitch FindSwitch(std::string_view name) const noexcept override;

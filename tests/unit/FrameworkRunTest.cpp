@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ std::function<void()> g_duringLoop;
 std::function<void()> g_duringInit;
 // What the settings store says from the toolkit's start on when a write fails.
 std::string g_strWriteFailure;
+// The command line as the toolkit reads it, when not argv itself.
+std::optional<std::vector<std::string>> g_toolkitArguments;
+// The files the backend was given for the desktop's recent documents.
+std::vector<std::string> g_recentDocumentsAtEnd;
 
 class CLoggedDoc : public CDocument {
 public:
@@ -105,6 +110,10 @@ std::vector<std::string> g_messagesAtEnd;
 // A toolkit whose backend is the fake one; it logs its steps.
 class LoggedToolkit final : public platform::Toolkit {
 public:
+    std::vector<std::string> Arguments(int argc, char** argv) const override {
+        if (g_toolkitArguments) return *g_toolkitArguments;
+        return std::vector<std::string>(argv, argv + argc);
+    }
     platform::ToolkitSwitch FindSwitch(std::string_view) const noexcept override {
         return platform::ToolkitSwitch::None;
     }
@@ -127,6 +136,7 @@ public:
         g_log.push_back("toolkit ended");
         g_settingsAtEnd = g_pBackend->m_settings;
         g_messagesAtEnd = g_pBackend->m_messages;
+        g_recentDocumentsAtEnd = g_pBackend->m_recentDocuments;
         g_pBackend.reset();
     }
 };
@@ -154,6 +164,7 @@ protected:
         g_duringInit = nullptr;
         g_onExitSignal = nullptr;
         g_strWriteFailure.clear();
+        g_toolkitArguments.reset();
     }
 };
 
@@ -251,6 +262,24 @@ TEST_F(FrameworkRunTest, TheRecentFileListIsWrittenBackBeforeTheToolkitGoes) {
     EXPECT_EQ(RunKestrova({strPath}), 0);
     const platform::ProfileEntries expected{{"File1", CRecentFileList::NormalisePath(strPath)}};
     EXPECT_EQ(g_settingsAtEnd["Recent File List"], expected);
+    std::filesystem::remove_all(folder);
+}
+
+// The command line is the one the toolkit reads (a system may give main
+// its arguments in another encoding than the framework's UTF-8); the file
+// it names is opened, and handed to the desktop's recent documents too.
+TEST_F(FrameworkRunTest, TheToolkitsArgumentsAreTheCommandLineTheFrameworkReads) {
+    const std::filesystem::path folder = testsupport::MakeTempDir("kestrova-framework-run");
+    ASSERT_FALSE(folder.empty());
+    const std::string strPath = (folder / "ファイル.txt").string();
+    std::FILE* pFile = std::fopen(strPath.c_str(), "w");
+    ASSERT_NE(pFile, nullptr);
+    std::fclose(pFile);
+    g_toolkitArguments = std::vector<std::string>{"kestrova", strPath};
+    EXPECT_EQ(RunKestrova({"/nonexistent/as-main-got-it"}), 0);
+    const platform::ProfileEntries expected{{"File1", CRecentFileList::NormalisePath(strPath)}};
+    EXPECT_EQ(g_settingsAtEnd["Recent File List"], expected);
+    EXPECT_EQ(g_recentDocumentsAtEnd, std::vector<std::string>{CRecentFileList::NormalisePath(strPath)});
     std::filesystem::remove_all(folder);
 }
 

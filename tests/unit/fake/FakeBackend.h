@@ -234,6 +234,7 @@ public:
                                HWND) override;
     std::string DocumentsFolder() const override { return m_strDocuments; }
     void ShowMessageBox(const std::string&, const std::string& strText, HWND) override { m_messages.push_back(strText); }
+    void AddToRecentDocuments(const std::string& strPath) override { m_recentDocuments.push_back(strPath); }
 
     platform::KeyLocks ReadKeyLocks() noexcept override { return m_locks; }
     void AddKeyLocksListener(platform::KeyLocksListener& listener) override { m_lockListeners.push_back(&listener); }
@@ -296,6 +297,7 @@ public:
     int m_nExitCode = 0;
     int m_nViewsMade = 0;
     std::vector<std::string> m_messages;
+    std::vector<std::string> m_recentDocuments;
     std::map<std::string, platform::ProfileEntries> m_settings;
     // What the stores say when a write fails; empty: writes succeed.
     std::string m_strWriteFailure;

@@ -1,0 +1,53 @@
+// Internal: a modal dialog from a template of the resource module, made by
+// the system from an in-memory DLGTEMPLATEEX (so its dialog units are the
+// system's for the template's font), with a modal loop of its own: the
+// owner is disabled while it runs, Enter, Esc and Tab work through
+// IsDialogMessage, and the buttons' commands go to the dialog's object.
+#pragma once
+
+#include "Win32Window.h"
+
+#include <Resources.h>
+
+#include <vector>
+
+namespace platform::win32 {
+
+// The template as the system reads it: DLGTEMPLATEEX, then per item a
+// DWORD-aligned DLGITEMTEMPLATEEX, the texts in UTF-16.
+std::vector<WORD> BuildDialogTemplate(const DialogTemplate& dlgTemplate);
+
+class DialogWindow final : public DialogHost, private MessageFilter {
+public:
+    // Owned by hOwner's top-level window (none: unowned); null when the
+    // system makes no dialog.
+    static DialogWindow* Create(CWnd* pWnd, const DialogTemplate& dlgTemplate, HWND hOwner);
+
+    void SetTitle(std::string_view title) override;
+    void SetVisible(bool bShow) noexcept override;
+    bool IsVisible() const noexcept override;
+    void ClientSize(int& cx, int& cy) const noexcept override;
+    UINT Dpi() const noexcept override;
+    void RequestPaint(bool bErase) noexcept override;
+    bool PaintIfPending() noexcept override;
+    void Activate() noexcept override;
+    void Destroy() noexcept override;
+
+    int RunModal() override;
+    void EndModal(int nResult) override;
+    // MapDialogRect's for the dialog's real font.
+    DialogBaseUnits BaseUnits() const noexcept override;
+
+private:
+    explicit DialogWindow(CWnd* pWnd) noexcept : DialogHost(pWnd) {}
+    ~DialogWindow() override;
+
+    static INT_PTR CALLBACK DialogProc(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam);
+    bool PreTranslate(MSG& msg) noexcept override;
+
+    HICON m_hIcon = nullptr;
+    bool m_bEnded = false;
+    int m_nResult = 0;
+};
+
+}  // namespace platform::win32
