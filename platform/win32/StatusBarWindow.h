@@ -1,0 +1,64 @@
+// Internal: the native window of a status bar: the common-controls status
+// window itself, with a size grip.
+#pragma once
+
+#include "Win32Window.h"
+
+#include <string>
+#include <vector>
+
+namespace platform::win32 {
+
+class FrameWindow;
+
+class StatusBarWindow final : public StatusBarHost {
+public:
+    StatusBarWindow(CWnd* pWnd, FrameWindow& frame, UINT nID, DWORD dwStyle) noexcept;
+    ~StatusBarWindow() override;
+    bool Create();
+
+    void SetTitle(std::string_view title) override;
+    void SetVisible(bool bShow) noexcept override;
+    bool IsVisible() const noexcept override;
+    void ClientSize(int& cx, int& cy) const noexcept override;
+    UINT Dpi() const noexcept override;
+    void RequestPaint(bool bErase) noexcept override;
+    bool PaintIfPending() noexcept override;
+    void Destroy() noexcept override;
+
+    // An ID_SEPARATOR pane takes a share of the room the others leave; any
+    // other is as wide as its id's string in the bar's font with a margin
+    // that grows with the dpi, and shows its text centred.
+    void SetPanes(const std::vector<UINT>& ids) override;
+    int PaneCount() const noexcept override { return static_cast<int>(m_panes.size()); }
+    UINT PaneID(int nIndex) const noexcept override;
+    void SetPaneText(int nIndex, std::string_view text) override;
+    std::string PaneText(int nIndex) const override;
+    void SetIndicatorState(int nIndex, bool bOn) override;
+    bool IndicatorState(int nIndex) const noexcept;
+
+    // Puts itself along the bottom of the frame at its own height and
+    // spreads the panes over its width; the height it took.
+    int Place() noexcept;
+    void OnDpiChanged();
+
+private:
+    static LRESULT CALLBACK SubclassProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam, UINT_PTR uId,
+                                         DWORD_PTR dwData);
+    void MeasurePanes();
+    void SetParts() noexcept;
+
+    struct Pane {
+        UINT nID;
+        std::string text;
+        int nWidth;  // 0 for a stretching pane
+        bool bOn;
+    };
+
+    FrameWindow& m_frame;
+    UINT m_nID;
+    DWORD m_dwStyle;
+    std::vector<Pane> m_panes;
+};
+
+}  // namespace platform::win32
