@@ -148,10 +148,11 @@ def turn_of_drag(points, w, h):
 
 def read_user_reg(prefix):
     """The prefix's HKEY_CURRENT_USER as {key (lower case): {name: value}},
-    string values only, unescaped (wine writes non-ASCII as \\x{....})."""
+    string values only, unescaped (wine writes a character outside ASCII as
+    \\x and up to four hex digits)."""
 
     def unescape(text):
-        return re.sub(r"\\x\{([0-9a-fA-F]+)\}|\\(.)",
+        return re.sub(r"\\x\{?([0-9a-fA-F]{1,4})\}?|\\(.)",
                       lambda m: chr(int(m.group(1), 16)) if m.group(1) else
                       {"n": "\n", "t": "\t", "0": "\0"}.get(m.group(2), m.group(2)), text)
 
@@ -402,10 +403,11 @@ class WineCase(unittest.TestCase):
         return wait_for(lambda: self.desktop.window_named(title))
 
     def wait_for_drawn(self, window):
-        """A dialog or menu is drawn (its face bright) before it takes keys."""
+        """A dialog or menu takes keys once it is drawn: a window wine has not
+        painted yet is black, a drawn one black only in its texts."""
         def drawn():
             image = self.desktop.capture(*self.desktop.geometry(window))
-            return image is not None and image.count(is_bright) > image.width * image.height // 2
+            return image is not None and image.count(is_black) < image.width * image.height // 4
         return wait_for(drawn)
 
     def wait_for_title(self, title):
