@@ -267,6 +267,11 @@ class Desktop:
             return None
         return Image(x, y, width, height, data)
 
+    def picture(self, rect):
+        """The pixels of rect as bytes; empty when the screen could not be read."""
+        image = self.capture(*rect)
+        return image.data if image else b""
+
     def pixel(self, x, y):
         image = self.capture(x, y, 1, 1)
         return image.at(x, y) if image else (0, 0, 0)
@@ -465,7 +470,7 @@ class ViewTest(WineCase):
         self.assertIsNotNone(before, "the view never settled")
         self.right_click(self.view[0] + 10, self.view[1] + 10)
         after = self.desktop.settled(self.view)
-        self.assertTrue(before.data == after.data, "a click on the background changed the view")
+        self.assertTrue(after is not None and before.data == after.data, "a click on the background changed the view")
 
     def test_left_drag_turns_the_x_axis_where_the_trackball_puts_it(self):
         vx, vy, vw, vh = self.view
@@ -511,16 +516,17 @@ class ViewTest(WineCase):
         self.desktop.press(1)
         move_to(edge)
         at_the_edge = self.desktop.settled(self.cube_rect())
+        self.assertIsNotNone(at_the_edge, "the view never settled")
         move_to(outside)
-        outside_view = self.desktop.settled(self.cube_rect())
-        self.assertNotEqual(at_the_edge.data, outside_view.data,
-                            "moves outside the window with the button held turned nothing")
+        self.assertTrue(wait_for(lambda: self.desktop.picture(self.cube_rect()) != at_the_edge.data),
+                        "moves outside the window with the button held turned nothing")
         self.desktop.release(1)
-        released = self.desktop.settled(self.cube_rect())
+        # Once the view is still, the moves before the release are drawn.
+        released = self.desktop.settled(self.cube_rect(), quiet=1.0)
         move_to(cx)
         move_to(vx + 20)
-        moved_back = self.desktop.settled(self.cube_rect())
-        self.assertTrue(released.data == moved_back.data, "the release outside the window left the drag going")
+        moved_back = self.desktop.settled(self.cube_rect(), quiet=1.0)
+        self.assertTrue(released is not None and moved_back is not None and released.data == moved_back.data, "the release outside the window left the drag going")
 
 
 
@@ -691,8 +697,9 @@ class SaveAsTest(WineCase):
 
         def ask():
             self.type_path(target)
+            # The system's question, over the dialog (wine's own words).
             question = wait_for(lambda: [w for w, name in self.desktop.top_levels().items()
-                                         if w not in (dialog, self.frame)])
+                                         if name == SAVE_AS_TITLE and w != dialog])
             self.assertTrue(question, "replacing a file asked nothing")
             self.assertTrue(self.wait_for_drawn(question[0]))
             self.desktop.focus(question[0])
@@ -759,6 +766,10 @@ class RecentFilesTest(WineCase):
         self.assertTrue(self.wait_for_title("最近のファイル.kes - Kestrova"), self.desktop.name(self.frame))
         self.quit_by_menu()
         self.assertEqual(recent().get("File1", "").lower(), windows_path(japanese).lower(), recent())
+
+
+def setUpModule():
+    subprocess.run([os.path.join(ROOT, "scripts", "wine-prefix.sh"), "ensure", PREFIX], check=True)
 
 
 if __name__ == "__main__":
