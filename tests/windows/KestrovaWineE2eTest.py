@@ -18,6 +18,7 @@ import math
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -174,7 +175,13 @@ class Desktop:
     """An X server and a copy of the tests' prefix of one case's own; the
     program starts (and starts again) there."""
 
+    # Those not closed yet, for the end of a run that is told to stop.
+    live = set()
+
     def __init__(self, name):
+        Desktop.live.add(self)
+        self.xvfb = self.program = None
+        self.prefix = ""
         self.dir = tempfile.mkdtemp(prefix="kestrova-wine-e2e-")
         self.log_path = os.path.join(self.dir, name + ".log")
         self.log = open(self.log_path, "ab")
@@ -198,16 +205,19 @@ class Desktop:
                         WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree=;mshtml=;opengl32=n",
                         LANG="C.UTF-8", LC_ALL="C.UTF-8")
         self.env.pop("WAYLAND_DISPLAY", None)
-        self.program = None
 
     def close(self):
+        Desktop.live.discard(self)
         if self.program is not None and self.program.poll() is None:
             self.program.kill()
             self.program.wait()
-        subprocess.run([os.path.join(ROOT, "scripts", "wine-prefix.sh"), "stop", self.prefix],
-                       env=self.env, stdout=self.log, stderr=self.log)
-        self.xvfb.kill()
-        self.xvfb.wait()
+        if self.prefix:
+            subprocess.run([os.path.join(ROOT, "scripts", "wine-prefix.sh"), "stop", self.prefix],
+                           env=self.env, stdout=self.log, stderr=self.log)
+            shutil.rmtree(self.prefix, ignore_errors=True)
+        if self.xvfb is not None:
+            self.xvfb.kill()
+            self.xvfb.wait()
         self.log.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
@@ -246,10 +256,13 @@ class Desktop:
         return self.x("getwindowname", str(window)).rstrip("\n")
 
     def geometry(self, window):
-        """(x, y, width, height) of a window on the root."""
+        """(x, y, width, height) of a window on the root; all 0 once it is gone."""
         out = self.x("getwindowgeometry", "--shell", str(window))
-        g = dict(line.split("=", 1) for line in out.split())
-        return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+        g = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        try:
+            return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+        except (KeyError, ValueError):
+            return 0, 0, 0, 0
 
     def window_named(self, title):
         for window, name in self.top_levels().items():
@@ -261,6 +274,8 @@ class Desktop:
         return [w for w, name in self.top_levels().items() if name == ""]
 
     def capture(self, x, y, width, height):
+        if width <= 0 or height <= 0:
+            return None
         data = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, x, y),
                                "-depth", "8", "rgb:-"], env=self.env, capture_output=True).stdout
         if len(data) != width * height * 3:
@@ -322,7 +337,12 @@ class WineCase(unittest.TestCase):
     """A case with a desktop of its own and the program's main window on it."""
 
     def setUp(self):
-        self.desktop = Desktop(self.id().rsplit(".", 1)[-1])
+        try:
+            self.desktop = Desktop(self.id().rsplit(".", 1)[-1])
+        except BaseException:
+            for desktop in list(Desktop.live):
+                desktop.close()
+            raise
         self.addCleanup(self.desktop.close)
         self.addCleanup(self.keep_evidence)
         self.frame = None
@@ -681,13 +701,12 @@ class SaveAsTest(WineCase):
 
     def test_save_as_writes_an_empty_file_and_names_the_window_after_it(self):
         target = os.path.join(self.desktop.files, "saved.kes")
-        dialog = self.save_as_dialog()
+        self.save_as_dialog()
         self.type_path(target)
         self.assertTrue(wait_for(lambda: os.path.exists(target)), "no file written")
         self.assertEqual(os.path.getsize(target), 0)
         self.assertTrue(wait_for(lambda: self.desktop.window_named(SAVE_AS_TITLE) is None))
         self.assertTrue(self.wait_for_title("saved.kes - Kestrova"), self.desktop.name(self.frame))
-        del dialog
 
     def test_save_as_asks_before_it_replaces_a_file(self):
         target = os.path.join(self.desktop.files, "existing.kes")
@@ -770,6 +789,15 @@ class RecentFilesTest(WineCase):
 
 def setUpModule():
     subprocess.run([os.path.join(ROOT, "scripts", "wine-prefix.sh"), "ensure", PREFIX], check=True)
+
+    # ctest's timeout ends a run with SIGTERM: no X server or wineserver
+    # outlives it.
+    def end(number, frame):
+        for desktop in list(Desktop.live):
+            desktop.close()
+        os._exit(128 + number)
+    signal.signal(signal.SIGTERM, end)
+    signal.signal(signal.SIGINT, end)
 
 
 if __name__ == "__main__":
