@@ -94,7 +94,7 @@ constinit const DialogItemTemplate kAboutItems[] = {
     {kStatic | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 178, 7, 50, 16, IDOK, "BUTTON", "OK", 0},
 };
 
-// The character set a resource compiler writes for DEFAULT_CHARSET.
+// The system's DEFAULT_CHARSET, which its header defines as a macro.
 constexpr BYTE kDefaultCharset = 1;
 constinit const DialogTemplate kDialogs[] = {
     {IDD_ABOUTBOX, static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU) | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS,

@@ -165,15 +165,18 @@ wineserver -w
 [[ $(registry "$settings") == "$settings_before" ]] || fail "the uninstaller changed the user's settings"
 
 # Nothing else of the program's: every key that is new since before the
-# installation is the settings' own (or their parents') or the installed-
-# programs list itself, which a fresh prefix lacks and Windows always has;
-# no file is new in the user's folders but the empty folder in the
-# temporary one that the uninstaller's copy ran from (NSIS leaves it).
-uninstall_list='[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall]'
-new_keys=$(comm -13 "$before" <(registry_keys) | grep -vF "[HKEY_CURRENT_USER\\Software\\$settings_key" |
-    grep -vxF "$uninstall_list" || true)
+# installation is the settings' own (or their parents'), or the system's
+# own lists that a fresh prefix lacks and Windows always has: the installed
+# programs, and the shell's recent documents that an opened file joins. No
+# file is new in the user's folders but the shell's shortcuts of those
+# recent documents and the empty folder in the temporary one that the
+# uninstaller's copy ran from (NSIS leaves it).
+new_keys=$(comm -13 "$before" <(registry_keys) | grep -vF -e "[HKEY_CURRENT_USER\\Software\\$settings_key" \
+    -e '[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\RecentDocs' |
+    grep -vxF '[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall]' || true)
 [[ -z $new_keys ]] || fail "keys left behind:"$'\n'"$new_keys"
 new_files=$(comm -13 "$work/files-before" <(cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o \
-    \( -type d -empty -path './users/*/Temp/~nsu*.tmp' \) -prune -o -print | sort) || true)
+    \( -type d -empty -path './users/*/Temp/~nsu*.tmp' \) -prune -o \
+    \( -path './users/*/AppData/Roaming/Microsoft/Windows/Recent/*.lnk' \) -prune -o -print | sort) || true)
 [[ -z $new_files ]] || fail "files left behind:"$'\n'"$new_files"
 step "all checks passed"

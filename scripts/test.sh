@@ -38,8 +38,15 @@ if [[ $WINDOWS == 1 ]]; then
     echo "== The Windows build's tests, under wine ($WINDOWS_BUILD_DIR)"
     windows_status=0
     (cd "$WINDOWS_BUILD_DIR" && run_ctest "$@") || windows_status=$?
-    # The tests' wineserver is kept between runs for a while; this run ends it.
-    "$ROOT/scripts/wine-prefix.sh" stop "$WINDOWS_BUILD_DIR/wine-prefix"
+    # The tests' wineserver is kept between runs for a while; this run ends
+    # it, and any private copy that a test killed before its end left.
+    prefix=$WINDOWS_BUILD_DIR/wine-prefix
+    "$ROOT/scripts/wine-prefix.sh" stop "$prefix"
+    for copy in "$prefix"-private.*; do
+        [[ -d $copy ]] || continue
+        "$ROOT/scripts/wine-prefix.sh" stop "$copy"
+        rm -rf "$copy"
+    done
     ((status != 0)) || status=$windows_status
 fi
 exit "$status"

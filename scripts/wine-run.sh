@@ -67,6 +67,14 @@ if ((private)); then
 fi
 
 export WINEPREFIX=$prefix
-# Exits with 2 when a server runs already, which is then kept as it is.
-wineserver -p30 2>/dev/null || true
+# The first run of a server starts wine's own services, which last as long
+# as it does: they and the server are started here, away from this run's
+# output, which ctest reads until every process holding it has ended. The
+# others wait for that. -p exits with 2 when a server runs already.
+(
+    flock 9
+    if wineserver -p30 </dev/null >/dev/null 2>&1 9>&-; then
+        wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
+    fi
+) 9>"$prefix.server.lock"
 exec wine "$@"

@@ -8,6 +8,7 @@
 #include "CView.h"
 #include "CWinApp.h"
 #include "CommonDialogs.h"
+#include "WindowBackend.h"
 
 constinit const CRuntimeClass CDocument::s_runtimeClass{"CDocument", &CCmdTarget::s_runtimeClass, nullptr};
 constinit const MessageEntry CDocument::s_messageEntries[] = {
@@ -42,8 +43,7 @@ void CDocument::SetTitle(const std::string& strTitle) {
 
 void CDocument::SetPathName(const std::string& strPathName, bool bAddToMRU) {
     m_strPathName = CRecentFileList::NormalisePath(strPathName);
-    const std::size_t nSlash = m_strPathName.find_last_of('/');
-    SetTitle(nSlash == std::string::npos ? m_strPathName : m_strPathName.substr(nSlash + 1));
+    SetTitle(platform::FileNameOf(m_strPathName));
     if (CWinApp* pApp = AfxGetApp()) {
         pApp->NoteFileUsed(m_strPathName);
         if (bAddToMRU) pApp->AddToRecentFileList(m_strPathName);

@@ -244,8 +244,7 @@ void CWinApp::OnFileOpen() {
 
 void CWinApp::NoteFileUsed(const std::string& strPathName) {
     const std::string strPath = CRecentFileList::NormalisePath(strPathName);
-    const std::size_t nSlash = strPath.find_last_of('/');
-    if (nSlash != std::string::npos) m_strLastFolder = nSlash == 0 ? "/" : strPath.substr(0, nSlash);
+    if (std::string strFolder = platform::FolderOf(strPath); !strFolder.empty()) m_strLastFolder = std::move(strFolder);
 }
 
 void CWinApp::OnAppExit() {

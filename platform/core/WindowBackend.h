@@ -150,6 +150,13 @@ public:
 std::string StandardAbsolutePath(const std::string& strPath);
 std::string StandardCanonicalPath(const std::string& strPath);
 
+// The parts of an absolute, normalised path at its last separator ('/',
+// and on Windows '\' too): the file's name (the whole path without a
+// separator), and the folder it is in (empty without a separator; a root
+// keeps its separator: "/", "C:\").
+std::string FileNameOf(const std::string& strPath);
+std::string FolderOf(const std::string& strPath);
+
 // The installed backend; null before start-up installs one.
 WindowBackend* GetBackend() noexcept;
 // Installs pBackend (not owned; null uninstalls it).

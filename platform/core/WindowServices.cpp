@@ -132,6 +132,31 @@ int CountEvents(Event event, UINT nMessage) noexcept {
 }
 
 }  // namespace testing
+namespace {
+
+#if defined(_WIN32)
+constexpr const char* kSeparators = "\\/";
+constexpr bool kDriveRoots = true;
+#else
+constexpr const char* kSeparators = "/";
+constexpr bool kDriveRoots = false;
+#endif
+
+}  // namespace
+
+std::string FileNameOf(const std::string& strPath) {
+    const std::size_t nSlash = strPath.find_last_of(kSeparators);
+    return nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
+}
+
+std::string FolderOf(const std::string& strPath) {
+    const std::size_t nSlash = strPath.find_last_of(kSeparators);
+    if (nSlash == std::string::npos) return {};
+    if (nSlash == 0) return strPath.substr(0, 1);
+    if (kDriveRoots && nSlash == 2 && strPath[1] == ':') return strPath.substr(0, 3);
+    return strPath.substr(0, nSlash);
+}
+
 std::string StandardAbsolutePath(const std::string& strPath) {
     if (strPath.empty()) return {};
     std::error_code ec;

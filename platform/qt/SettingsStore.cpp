@@ -55,11 +55,6 @@ void MoveModificationTimeOn(const std::string& strPath, const std::optional<time
     ::utimensat(AT_FDCWD, strPath.c_str(), times, 0);
 }
 
-std::string FolderOf(const std::string& strPath) {
-    const std::size_t nSlash = strPath.rfind('/');
-    return nSlash == 0 ? std::string("/") : strPath.substr(0, nSlash);
-}
-
 bool IsFolder(const char* pszPath) noexcept {
     struct stat st {};
     return ::stat(pszPath, &st) == 0 && S_ISDIR(st.st_mode);

@@ -1,6 +1,6 @@
 #include "DialogWindow.h"
 
-#include "Icons.h"
+#include "ResourceImages.h"
 
 #include <AfxRes.h>
 
@@ -120,18 +120,14 @@ DialogWindow* DialogWindow::Create(CWnd* pWnd, const DialogTemplate& dlgTemplate
         if (!IsIcon(item)) continue;
         const UINT nDpi = ::GetDpiForWindow(hDlg);
         const int cx = ::GetSystemMetricsForDpi(SM_CXICON, nDpi);
-        const int cy = ::GetSystemMetricsForDpi(SM_CYICON, nDpi);
-        if (pWindow->m_hIcon == nullptr) pWindow->m_hIcon = LoadResourceIcon(item.nTitleResource, cx, cy);
-        if (pWindow->m_hIcon != nullptr)
-            ::SendDlgItemMessageW(hDlg, item.id, STM_SETICON, reinterpret_cast<WPARAM>(pWindow->m_hIcon), 0);
+        // Kept for the process by the loader, shared with the windows' icons.
+        if (const HICON hIcon = LoadIconResource(item.nTitleResource, cx))
+            ::SendDlgItemMessageW(hDlg, item.id, STM_SETICON, reinterpret_cast<WPARAM>(hIcon), 0);
     }
     return pWindow;
 }
 
-DialogWindow::~DialogWindow() {
-    RemoveMessageFilter(*this);
-    if (m_hIcon != nullptr) ::DestroyIcon(m_hIcon);
-}
+DialogWindow::~DialogWindow() { RemoveMessageFilter(*this); }
 
 void DialogWindow::SetTitle(std::string_view title) { ::SetWindowTextW(Handle(), Wide(title).c_str()); }
 
@@ -200,7 +196,8 @@ int DialogWindow::RunModal() {
             ::DispatchMessageW(&msg);
         }
     }
-    const int nResult = self ? m_nResult : IDCANCEL;
+    // A dialog the end of the loop took away counts as cancelled.
+    const int nResult = self && m_bEnded ? m_nResult : IDCANCEL;
     if (self) RemoveMessageFilter(*this);
     if (bDisabledOwner && ::IsWindow(hOwner)) ::EnableWindow(hOwner, TRUE);
     if (self) ::ShowWindow(hDlg, SW_HIDE);

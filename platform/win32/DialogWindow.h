@@ -45,7 +45,6 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam);
     bool PreTranslate(MSG& msg) noexcept override;
 
-    HICON m_hIcon = nullptr;
     bool m_bEnded = false;
     int m_nResult = 0;
 };

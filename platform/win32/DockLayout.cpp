@@ -7,8 +7,8 @@
 
 namespace platform::win32 {
 
-void LayOutFrame(const RECT& rcClient, std::span<const DockedExtent> bars, int nStatusHeight,
-                 std::span<RECT> barRects, RECT& rcStatus, RECT& rcView) noexcept {
+void LayOutFrame(const RECT& rcClient, std::span<const DockedExtent> bars, int nStatusHeight, std::span<RECT> barRects,
+                 RECT& rcStatus, RECT& rcView) noexcept {
     RECT rest = rcClient;
     const int nStatus = std::clamp(nStatusHeight, 0, static_cast<int>(std::max(0L, rest.bottom - rest.top)));
     rcStatus = {rest.left, rest.bottom - nStatus, rest.right, rest.bottom};

@@ -20,8 +20,8 @@ struct DockedExtent {
 // whole width above it, each further in than the one before; left and
 // right bars in the height between those; the view in what is left (never
 // less than empty). barRects gets one rectangle per bar, in order.
-void LayOutFrame(const RECT& rcClient, std::span<const DockedExtent> bars, int nStatusHeight,
-                 std::span<RECT> barRects, RECT& rcStatus, RECT& rcView) noexcept;
+void LayOutFrame(const RECT& rcClient, std::span<const DockedExtent> bars, int nStatusHeight, std::span<RECT> barRects,
+                 RECT& rcStatus, RECT& rcView) noexcept;
 
 // The side a bar dropped at pt docks on, for a frame whose dock area is
 // rcArea (both in screen coordinates): of the sides dwAllowed names, the

@@ -110,8 +110,9 @@ FrameWindow::~FrameWindow() {
 
 bool FrameWindow::Create() {
     if (!RegisterFrameClass(&FrameWindow::WindowProc)) return false;
-    HWND hWnd = ::CreateWindowExW(0, kFrameClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ModuleInstance(), this);
+    HWND hWnd =
+        ::CreateWindowExW(0, kFrameClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ModuleInstance(), this);
     return hWnd != nullptr;
 }
 
@@ -139,16 +140,18 @@ LRESULT FrameWindow::OnMessage(UINT nMessage, WPARAM wParam, LPARAM lParam) {
     // object): each case returns straight after it.
     HWND hWnd = Handle();
     switch (nMessage) {
-    case WM_COMMAND:
-        OnCommand(wParam, lParam);
-        return 0;
+    case WM_COMMAND: OnCommand(wParam, lParam); return 0;
     case WM_CLOSE:
         // The frame decides; the system never closes it alone.
         Send(WM_CLOSE, 0, 0);
         return 0;
-    case WM_SIZE:
-        RecalcLayout();
+    case WM_DESTROY:
+        // The framework sends its own WM_DESTROY and lets go of the window
+        // before it destroys it; a window still held was ended by the
+        // system itself, which the frame must hear of.
+        if (m_pWnd != nullptr) Send(WM_DESTROY, 0, 0);
         return 0;
+    case WM_SIZE: RecalcLayout(); return 0;
     case WM_SETFOCUS:
         if (m_hClient != nullptr && ::IsWindowVisible(m_hClient)) {
             ::SetFocus(m_hClient);
@@ -164,28 +167,26 @@ LRESULT FrameWindow::OnMessage(UINT nMessage, WPARAM wParam, LPARAM lParam) {
     case WM_INITMENUPOPUP:
         if (!HIWORD(lParam)) OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
         return 0;
-    case WM_MENUSELECT:
-        OnMenuSelect(wParam, lParam);
-        return 0;
+    case WM_MENUSELECT: OnMenuSelect(wParam, lParam); return 0;
     case WM_EXITMENULOOP:
         if (FrameClient* pClient = Client()) pClient->ShowPrompt(AFX_IDS_IDLEMESSAGE);
         return 0;
-    case WM_DPICHANGED:
-        OnDpiChanged(*reinterpret_cast<const RECT*>(lParam));
-        return 0;
+    case WM_DPICHANGED: OnDpiChanged(*reinterpret_cast<const RECT*>(lParam)); return 0;
     case kIdleUpdateMessage:
         m_bIdleUpdatePending = false;
         if (FrameClient* pClient = Client()) pClient->OnIdle();
         return 0;
-    default:
-        break;
+    default: break;
     }
     return ::DefWindowProcW(hWnd, nMessage, wParam, lParam);
 }
 
 void FrameWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // Only menus and accelerators send the frame commands; the toolbar's
+    // buttons go through its bar window (RunCommand).
+    if (lParam != 0) return;
     const UINT nID = LOWORD(wParam);
-    if (HIWORD(wParam) == 1 && lParam == 0) {
+    if (HIWORD(wParam) == 1) {
         // An accelerator: the command runs only while its route enables it,
         // as the route says now, not as at the last idle moment.
         FrameClient* pClient = Client();
@@ -400,8 +401,9 @@ bool FrameWindow::OwnsWindow(HWND hWnd) const noexcept {
     HWND hRoot = ::GetAncestor(hWnd, GA_ROOT);
     // A floating bar's window is owned by the frame.
     return hRoot == Handle() || (hRoot != nullptr && ::GetWindow(hRoot, GW_OWNER) == Handle() &&
-                                 std::any_of(m_bars.begin(), m_bars.end(),
-                                             [hRoot](const ToolBarWindow* pBar) { return pBar->FloatingWindow() == hRoot; }));
+                                 std::any_of(m_bars.begin(), m_bars.end(), [hRoot](const ToolBarWindow* pBar) {
+                                     return pBar->FloatingWindow() == hRoot;
+                                 }));
 }
 
 bool FrameWindow::PreTranslate(MSG& msg) noexcept {

@@ -59,9 +59,9 @@ HBITMAP LoadBitmapResource(UINT nID, int nScale, int& cx, int& cy) {
     HGDIOBJ hOld = ::SelectObject(hDC, hBitmap);
     // Whole-number enlargement by replicating pixels: no smoothing.
     ::SetStretchBltMode(hDC, COLORONCOLOR);
-    const int nLines = ::StretchDIBits(hDC, 0, 0, target.bmiHeader.biWidth, -target.bmiHeader.biHeight, 0, 0,
-                                       static_cast<int>(nWidth), static_cast<int>(nHeight),
-                                       bytes.data() + file.bfOffBits, pInfo, DIB_RGB_COLORS, SRCCOPY);
+    const int nLines =
+        ::StretchDIBits(hDC, 0, 0, target.bmiHeader.biWidth, -target.bmiHeader.biHeight, 0, 0, static_cast<int>(nWidth),
+                        static_cast<int>(nHeight), bytes.data() + file.bfOffBits, pInfo, DIB_RGB_COLORS, SRCCOPY);
     ::SelectObject(hDC, hOld);
     ::DeleteDC(hDC);
     if (nLines == 0 || nLines == static_cast<int>(GDI_ERROR)) {
@@ -100,7 +100,8 @@ std::vector<IcoImage> IcoImages(std::span<const unsigned char> file) {
         if (entry.dwImageOffset > file.size() || file.size() - entry.dwImageOffset < entry.dwBytesInRes ||
             entry.dwBytesInRes == 0)
             return {};
-        images.push_back({entry.bWidth == 0 ? 256 : entry.bWidth, file.subspan(entry.dwImageOffset, entry.dwBytesInRes)});
+        images.push_back(
+            {entry.bWidth == 0 ? 256 : entry.bWidth, file.subspan(entry.dwImageOffset, entry.dwBytesInRes)});
     }
     return images;
 }
@@ -126,9 +127,9 @@ HICON LoadIconResource(UINT nID, int cx) {
     }
     HICON hIcon = nullptr;
     if (pBest != nullptr) {
-        hIcon = ::CreateIconFromResourceEx(const_cast<PBYTE>(pBest->bytes.data()),
-                                           static_cast<DWORD>(pBest->bytes.size()), TRUE, 0x00030000, cx, cx,
-                                           LR_DEFAULTCOLOR);
+        hIcon =
+            ::CreateIconFromResourceEx(const_cast<PBYTE>(pBest->bytes.data()), static_cast<DWORD>(pBest->bytes.size()),
+                                       TRUE, 0x00030000, cx, cx, LR_DEFAULTCOLOR);
     }
     if (hIcon != nullptr) s_icons.emplace(key, hIcon);
     return hIcon;

@@ -54,8 +54,7 @@ LRESULT CALLBACK StatusBarWindow::SubclassProc(HWND hWnd, UINT nMessage, WPARAM 
         pThis->Detach();
         delete pThis;
         return ::DefSubclassProc(hWnd, nMessage, wParam, lParam);
-    default:
-        return ::DefSubclassProc(hWnd, nMessage, wParam, lParam);
+    default: return ::DefSubclassProc(hWnd, nMessage, wParam, lParam);
     }
 }
 
@@ -64,7 +63,8 @@ void StatusBarWindow::SetPanes(const std::vector<UINT>& ids) {
     for (UINT nID : ids) m_panes.push_back({nID, {}, 0, false});
     MeasurePanes();
     SetParts();
-    for (int i = 0; i < PaneCount(); ++i) ::SendMessageW(Handle(), SB_SETTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(L""));
+    for (int i = 0; i < PaneCount(); ++i)
+        ::SendMessageW(Handle(), SB_SETTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(L""));
 }
 
 void StatusBarWindow::MeasurePanes() {
@@ -72,7 +72,8 @@ void StatusBarWindow::MeasurePanes() {
     HDC hDC = ::GetDC(hWnd);
     if (hDC == nullptr) return;
     auto hFont = reinterpret_cast<HFONT>(::SendMessageW(hWnd, WM_GETFONT, 0, 0));
-    HGDIOBJ hOld = ::SelectObject(hDC, hFont != nullptr ? static_cast<HGDIOBJ>(hFont) : ::GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ hOld =
+        ::SelectObject(hDC, hFont != nullptr ? static_cast<HGDIOBJ>(hFont) : ::GetStockObject(DEFAULT_GUI_FONT));
     // Room for the pane's sunken border and some air either side, which
     // grow with the dpi as the text does.
     const int nMargin = ::MulDiv(12, static_cast<int>(Dpi()), 96);
@@ -176,9 +177,7 @@ void StatusBarWindow::ClientSize(int& cx, int& cy) const noexcept {
 
 UINT StatusBarWindow::Dpi() const noexcept { return m_frame.Dpi(); }
 
-void StatusBarWindow::RequestPaint(bool bErase) noexcept {
-    ::InvalidateRect(Handle(), nullptr, bErase ? TRUE : FALSE);
-}
+void StatusBarWindow::RequestPaint(bool bErase) noexcept { ::InvalidateRect(Handle(), nullptr, bErase ? TRUE : FALSE); }
 
 bool StatusBarWindow::PaintIfPending() noexcept {
     ::UpdateWindow(Handle());

@@ -57,7 +57,8 @@ HBITMAP GrayedCopy(HBITMAP hBitmap) {
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     const auto* pFrom = static_cast<const DWORD*>(dib.dsBm.bmBits);
     auto* pTo = static_cast<DWORD*>(pBits);
-    const std::size_t nPixels = static_cast<std::size_t>(dib.dsBm.bmWidth) * static_cast<std::size_t>(dib.dsBm.bmHeight);
+    const std::size_t nPixels =
+        static_cast<std::size_t>(dib.dsBm.bmWidth) * static_cast<std::size_t>(dib.dsBm.bmHeight);
     const DWORD dwFace = 0xC0C0C0;
     for (std::size_t i = 0; i < nPixels; ++i) {
         const DWORD dw = pFrom[i] & 0xFFFFFF;
@@ -110,8 +111,8 @@ ToolBarWindow::~ToolBarWindow() {
 bool ToolBarWindow::Create() {
     if (!RegisterBarClasses(&ToolBarWindow::BarProc, &ToolBarWindow::FloatProc)) return false;
     m_bShown = (m_dwStyle & WS_VISIBLE) != 0;
-    HWND hWnd = ::CreateWindowExW(0, kBarClass, nullptr, WS_CHILD | WS_CLIPCHILDREN | (m_bShown ? WS_VISIBLE : 0), 0,
-                                  0, 0, 0, m_frame.Handle(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(m_nID)),
+    HWND hWnd = ::CreateWindowExW(0, kBarClass, nullptr, WS_CHILD | WS_CLIPCHILDREN | (m_bShown ? WS_VISIBLE : 0), 0, 0,
+                                  0, 0, m_frame.Handle(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(m_nID)),
                                   ModuleInstance(), this);
     if (hWnd == nullptr) return false;
     const DWORD dwToolStyle = WS_CHILD | WS_VISIBLE | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER |
@@ -120,6 +121,7 @@ bool ToolBarWindow::Create() {
                                    ModuleInstance(), nullptr);
     if (m_hToolBar == nullptr) return false;
     ::SendMessageW(m_hToolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    ::SetWindowSubclass(m_hToolBar, &ToolBarWindow::ControlProc, 1, reinterpret_cast<DWORD_PTR>(this));
     SetTitle(AfxLoadString(AFX_IDS_APP_TITLE));
     SetVertical(m_dwSide == CBRS_ALIGN_LEFT || m_dwSide == CBRS_ALIGN_RIGHT);
     m_frame.AddBar(*this);
@@ -170,7 +172,7 @@ LRESULT CALLBACK ToolBarWindow::FloatProc(HWND hWnd, UINT nMessage, WPARAM wPara
         pThis->m_hFloat = nullptr;
         return 0;
     }
-    return pThis->OnFloatMessage(nMessage, wParam, lParam);
+    return pThis->OnFloatMessage(hWnd, nMessage, wParam, lParam);
 }
 
 LRESULT ToolBarWindow::OnBarMessage(UINT nMessage, WPARAM wParam, LPARAM lParam) {
@@ -183,11 +185,8 @@ LRESULT ToolBarWindow::OnBarMessage(UINT nMessage, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
-    case WM_NOTIFY:
-        return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
-    case WM_SIZE:
-        PlaceToolBar();
-        return 0;
+    case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_SIZE: PlaceToolBar(); return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps{};
         HDC hDC = ::BeginPaint(hWnd, &ps);
@@ -265,14 +264,12 @@ LRESULT ToolBarWindow::OnBarMessage(UINT nMessage, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
-    default:
-        break;
+    default: break;
     }
     return ::DefWindowProcW(hWnd, nMessage, wParam, lParam);
 }
 
-LRESULT ToolBarWindow::OnFloatMessage(UINT nMessage, WPARAM wParam, LPARAM lParam) {
-    HWND hFloat = m_hFloat;
+LRESULT ToolBarWindow::OnFloatMessage(HWND hFloat, UINT nMessage, WPARAM wParam, LPARAM lParam) {
     switch (nMessage) {
     case WM_CLOSE:
         // Closing the floating window hides the bar; the View menu shows it
@@ -290,11 +287,7 @@ LRESULT ToolBarWindow::OnFloatMessage(UINT nMessage, WPARAM wParam, LPARAM lPara
         // Moved by its caption near a side of the frame: docks there.
         DockAtCursorOrStay();
         return 0;
-    case WM_COMMAND:
-    case WM_NOTIFY:
-        break;
-    default:
-        break;
+    default: break;
     }
     return ::DefWindowProcW(hFloat, nMessage, wParam, lParam);
 }
@@ -303,9 +296,8 @@ LRESULT ToolBarWindow::OnNotify(const NMHDR& header) {
     if (header.hwndFrom == m_hToolBar) {
         if (header.code == TBN_HOTITEMCHANGE && m_bFlyBy) {
             const auto& hot = reinterpret_cast<const NMTBHOTITEM&>(header);
-            if (FrameClient* pClient = m_frame.Client())
-                pClient->ShowPrompt((hot.dwFlags & HICF_LEAVING) || hot.idNew == 0 ? AFX_IDS_IDLEMESSAGE
-                                                                                    : static_cast<UINT>(hot.idNew));
+            const bool bLeaving = (hot.dwFlags & HICF_LEAVING) || hot.idNew == 0;
+            ShowPrompt(bLeaving ? 0 : static_cast<UINT>(hot.idNew));
         }
         return 0;
     }
@@ -316,6 +308,26 @@ LRESULT ToolBarWindow::OnNotify(const NMHDR& header) {
         info.hinst = nullptr;
     }
     return 0;
+}
+
+void ToolBarWindow::ShowPrompt(UINT nID) {
+    if (nID == m_nPrompt) return;
+    m_nPrompt = nID;
+    if (FrameClient* pClient = m_frame.Client()) pClient->ShowPrompt(nID != 0 ? nID : AFX_IDS_IDLEMESSAGE);
+}
+
+LRESULT CALLBACK ToolBarWindow::ControlProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                            DWORD_PTR dwData) {
+    // Wine 8.0's toolbar tells no hot-item change when the pointer leaves
+    // it (TBN_HOTITEMCHANGE with HICF_LEAVING never comes): the prompt goes
+    // when the control hears that the pointer left.
+    if (nMessage == WM_MOUSELEAVE) {
+        const LRESULT result = ::DefSubclassProc(hWnd, nMessage, wParam, lParam);
+        reinterpret_cast<ToolBarWindow*>(dwData)->ShowPrompt(0);
+        return result;
+    }
+    if (nMessage == WM_NCDESTROY) ::RemoveWindowSubclass(hWnd, &ToolBarWindow::ControlProc, 1);
+    return ::DefSubclassProc(hWnd, nMessage, wParam, lParam);
 }
 
 int ToolBarWindow::Gripper() const noexcept {
@@ -380,23 +392,19 @@ void ToolBarWindow::SetVertical(bool bVertical) {
     m_bVertical = bVertical;
     if (m_hToolBar == nullptr) return;
     LONG_PTR style = ::GetWindowLongPtrW(m_hToolBar, GWL_STYLE);
-    style = bVertical ? (style | CCS_VERT | TBSTYLE_WRAPABLE) : (style & ~static_cast<LONG_PTR>(CCS_VERT | TBSTYLE_WRAPABLE));
+    style = bVertical ? (style | CCS_VERT) : (style & ~static_cast<LONG_PTR>(CCS_VERT));
     ::SetWindowLongPtrW(m_hToolBar, GWL_STYLE, style);
-    // One button a row on the sides.
-    const int nCount = ItemCount();
-    for (int i = 0; i < nCount; ++i) {
-        TBBUTTONINFOW info{};
-        info.cbSize = sizeof(info);
-        info.dwMask = TBIF_BYINDEX | TBIF_STATE;
-        if (::SendMessageW(m_hToolBar, TB_GETBUTTONINFOW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&info)) < 0)
-            continue;
-        const BYTE fsState = bVertical ? static_cast<BYTE>(info.fsState | TBSTATE_WRAP)
-                                       : static_cast<BYTE>(info.fsState & ~TBSTATE_WRAP);
-        if (fsState == info.fsState) continue;
-        info.fsState = fsState;
-        ::SendMessageW(m_hToolBar, TB_SETBUTTONINFOW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&info));
+    // On the sides one button a row: each ends its row. The buttons are
+    // added again, which lays the bar out anew with their states kept.
+    std::vector<TBBUTTON> buttons(static_cast<std::size_t>(ItemCount()));
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        ::SendMessageW(m_hToolBar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&buttons[i]));
+        buttons[i].fsState = bVertical ? static_cast<BYTE>(buttons[i].fsState | TBSTATE_WRAP)
+                                       : static_cast<BYTE>(buttons[i].fsState & ~TBSTATE_WRAP);
     }
-    ::SendMessageW(m_hToolBar, TB_AUTOSIZE, 0, 0);
+    while (::SendMessageW(m_hToolBar, TB_BUTTONCOUNT, 0, 0) > 0) ::SendMessageW(m_hToolBar, TB_DELETEBUTTON, 0, 0);
+    if (!buttons.empty())
+        ::SendMessageW(m_hToolBar, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
     PlaceToolBar();
 }
 
@@ -410,8 +418,10 @@ void ToolBarWindow::BuildImages() {
     const int cx = m_cxImage * nScale;
     const int cy = m_cyImage * nScale;
     const int nImages = cx > 0 ? cxStrip / cx : 0;
-    HIMAGELIST hImages = MaskedImageList(hStrip, cx, cy, nImages);
+    // Grayed first: adding a bitmap to a masked list turns its mask colour
+    // black.
     HBITMAP hGrayed = GrayedCopy(hStrip);
+    HIMAGELIST hImages = MaskedImageList(hStrip, cx, cy, nImages);
     HIMAGELIST hDisabled = hGrayed != nullptr ? MaskedImageList(hGrayed, cx, cy, nImages) : nullptr;
     if (hGrayed != nullptr) ::DeleteObject(hGrayed);
     ::DeleteObject(hStrip);
@@ -466,7 +476,8 @@ bool ToolBarWindow::SetButtons(const std::vector<UINT>& ids, UINT nIDBitmap, int
     }
     if (!buttons.empty())
         ::SendMessageW(m_hToolBar, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
-    SetVertical(m_bVertical);
+    if (m_bVertical) SetVertical(true);
+    PlaceToolBar();
     m_frame.RecalcLayout();
     return true;
 }

@@ -65,8 +65,13 @@ private:
     static LRESULT CALLBACK BarProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK FloatProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
     LRESULT OnBarMessage(UINT nMessage, WPARAM wParam, LPARAM lParam);
-    LRESULT OnFloatMessage(UINT nMessage, WPARAM wParam, LPARAM lParam);
+    LRESULT OnFloatMessage(HWND hFloat, UINT nMessage, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ControlProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam, UINT_PTR uId,
+                                        DWORD_PTR dwData);
     LRESULT OnNotify(const NMHDR& header);
+    // Fly-by: the prompt of command nID in the frame's message pane, the
+    // idle text for 0; only a change is shown.
+    void ShowPrompt(UINT nID);
     void SetVertical(bool bVertical);
     void BuildImages();
     SIZE ContentSize() const noexcept;
@@ -97,6 +102,7 @@ private:
     int m_cyImage = 0;
     bool m_bTips = false;
     bool m_bFlyBy = false;
+    UINT m_nPrompt = 0;
     HIMAGELIST m_hImages = nullptr;
     HIMAGELIST m_hDisabledImages = nullptr;
     std::map<UINT, std::wstring> m_tips;

@@ -2,6 +2,8 @@
 
 #include "Win32Window.h"
 
+#include <EventLog.h>
+
 #include <algorithm>
 
 namespace platform::win32 {
@@ -168,6 +170,7 @@ LRESULT ViewWindow::OnMessage(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lP
     }
     case WM_DPICHANGED_AFTERPARENT: SendSizeIfChanged(); return 0;
     case WM_PAINT: {
+        LogEvent(testing::Event::Paint);
         Send(WM_PAINT, 0, 0);
         // A view that did not paint would be asked again at once.
         if (::IsWindow(hWnd) && ::GetUpdateRect(hWnd, nullptr, FALSE)) ::ValidateRect(hWnd, nullptr);
@@ -176,6 +179,10 @@ LRESULT ViewWindow::OnMessage(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lP
     case WM_ERASEBKGND:
         // An OpenGL view answers 1: it draws the whole area itself.
         return Send(WM_ERASEBKGND, wParam, 0) != 0 ? 1 : ::DefWindowProcW(hWnd, nMessage, wParam, lParam);
+    // The input the framework's views handle, as the other backend sends
+    // it. Capture and focus changes and keys stay with the system: no view
+    // handles them, and forwarding would only add default processing (a
+    // drag's ReleaseCapture sends WM_CAPTURECHANGED here).
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_MBUTTONDOWN:
@@ -185,13 +192,7 @@ LRESULT ViewWindow::OnMessage(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lP
     case WM_MOUSEMOVE:
     // The wheel's position is the screen's, in device pixels, as the
     // framework expects it.
-    case WM_MOUSEWHEEL:
-    case WM_CAPTURECHANGED:
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR: Send(nMessage, wParam, lParam); return 0;
+    case WM_MOUSEWHEEL: Send(nMessage, wParam, lParam); return 0;
     default: return ::DefWindowProcW(hWnd, nMessage, wParam, lParam);
     }
 }

@@ -1,19 +1,10 @@
 // The picking view in a real window with a Mesa context: what the right
 // button picks under several cameras, what the frame shows afterwards, and
 // that drawing and picking leave OpenGL as they found it.
-#include <CKestrovaView.h>
-#include <GlReadBack.h>
-#include <TestHooks.h>
-#include <ViewHarness.h>
-#include <ViewProbe.h>
-#include <WinUser.h>
-#include <QtWindow.h>
+#include <KestrovaViewFixture.h>
 
 #include <GL/glu.h>
 #include <gtest/gtest.h>
-
-#include <QTest>
-#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -27,110 +18,7 @@
 
 namespace {
 
-using platform::testing::CountEvents;
-using platform::testing::Event;
-using Names = std::array<GLuint, CKestrovaView::MAX_SELECTION_NAMES>;
-using Frame = testsupport::ShownFrame;
-using testsupport::Rgb;
-using testsupport::ReadInteger;
-using testsupport::ReadMatrix;
-
-constexpr GLuint P = CKestrovaView::NAME_POINTS;
-constexpr GLuint L = CKestrovaView::NAME_LINES;
-constexpr GLuint T = CKestrovaView::NAME_TRIANGLES;
-
-// Opens up the view's state for the assertions.
-class CProbeView : public testsupport::TrackViewProbe<CKestrovaView> {
-public:
-    using CKestrovaView::m_nSelection;
-
-    Names Selection() const {
-        Names n;
-        for (int k = 0; k < MAX_SELECTION_NAMES; ++k) n[k] = m_nSelection[k];
-        return n;
-    }
-};
-
-Names Expect(std::initializer_list<GLuint> names) {
-    Names n{};
-    std::copy(names.begin(), names.end(), n.begin());
-    return n;
-}
-
-constexpr Rgb OLIVE{128, 128, 0}, YELLOW{255, 255, 0};
-constexpr Rgb TEAL{0, 128, 128}, CYAN{0, 255, 255};
-constexpr Rgb PURPLE{128, 0, 128}, MAGENTA{255, 0, 255};
-
-class KestrovaViewTest : public ::testing::Test {
-public:
-    // Input as the platform delivers it, for the camera set-ups below.
-    void Drag(UINT nDown, UINT nUp, std::initializer_list<std::array<int, 2>> points) {
-        auto it = points.begin();
-        Send(nDown, (*it)[0], (*it)[1]);
-        for (++it; it != points.end(); ++it) Send(WM_MOUSEMOVE, (*it)[0], (*it)[1]);
-        Send(nUp, 0, 0);
-    }
-    void WheelAt(short nDelta) { Wheel(nDelta, 700, 500); }
-    CProbeView& View() { return m_harness->View(); }
-
-    // Device pixels per ratio-1 pixel.
-    double Ratio() const { return m_harness->PixelRatio(); }
-    // The figures below are client points of the ratio-1 picture; at ratio r
-    // the view shows that picture magnified r times about the client's
-    // centre. The device point where the ratio-1 point (x, y) shows.
-    std::array<int, 2> Dev(int x, int y) {
-        const int cx = View().m_nWidth / 2;
-        const int cy = View().m_nHeight / 2;
-        return {cx + static_cast<int>(std::lround((x - cx) * Ratio())),
-                cy + static_cast<int>(std::lround((y - cy) * Ratio()))};
-    }
-    // Drag through ratio-1 points.
-    void DragAt(UINT nDown, UINT nUp, std::initializer_list<std::array<int, 2>> points) {
-        auto it = points.begin();
-        auto d = Dev((*it)[0], (*it)[1]);
-        Send(nDown, d[0], d[1]);
-        for (++it; it != points.end(); ++it) {
-            d = Dev((*it)[0], (*it)[1]);
-            Send(WM_MOUSEMOVE, d[0], d[1]);
-        }
-        Send(nUp, 0, 0);
-    }
-
-protected:
-    void SetUp() override { ASSERT_TRUE(Reopen(800, 600)); }
-
-    // A fresh view in a fresh window: the camera lives as long as the view.
-    ::testing::AssertionResult Reopen(int cx, int cy) {
-        m_harness.reset();
-        m_harness.emplace();
-        ::testing::AssertionResult shown = m_harness->Show(cx, cy);
-        if (shown && !m_harness->MakeCurrent()) return ::testing::AssertionFailure() << "no context";
-        return shown;
-    }
-    HWND Hwnd() { return View().GetSafeHwnd(); }
-
-    void Send(UINT nMessage, int x, int y, UINT nFlags = 0) {
-        View().SendMessage(nMessage, nFlags, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
-    }
-    void Wheel(short nDelta, int x, int y) {
-        View().SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(nDelta)),
-                           MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
-    }
-    void Select(const Names& names) { View().ProcessScene(CKestrovaView::SCENE_APPLY_HIT, names.data()); }
-
-    // Runs whatever repaint is pending, as the message loop would.
-    void Flush() {
-        UpdateWindow(Hwnd());
-        platform::testing::PumpEvents();
-    }
-    Frame Paint() {
-        View().Invalidate(FALSE);
-        Flush();
-        return Frame(View().m_nWidth, View().m_nHeight);
-    }
-
-    std::optional<ViewHarness<CProbeView>> m_harness;
-};
+using namespace kestrovaview;
 
 // A spot at which the geometry alone says what must be picked.
 struct Target {
@@ -508,71 +396,6 @@ TEST_F(KestrovaViewTest, RightReleaseShowsTheHighlightOnScreen) {
         Flush();
         const Frame frame(800, 600);
         EXPECT_TRUE(Frame::Matches(frame.At(d[0], d[1]), row.colour));
-    }
-}
-
-// Pointer input through the toolkit's own event path (the window system's
-// events as the platform layer receives them, in the window's logical
-// coordinates) reaches the view in device pixels: at any output scale a
-// click picks what the device pixel under it shows, and a drag turns or pans
-// exactly as the same drag in messages of device pixels does.
-TEST_F(KestrovaViewTest, ToolkitPointerInputActsAtTheDevicePixelUnderIt) {
-    QWindow* pWindow = platform::NativeWindowOf(Hwnd());
-    ASSERT_NE(pWindow, nullptr);
-    const qreal dpr = pWindow->devicePixelRatio();
-    // Device pixels to the nearest logical pixel; at a fractional ratio a
-    // click lands within a device pixel of the point asked for.
-    auto logical = [dpr](int x, int y) { return QPoint(qRound(x / dpr), qRound(y / dpr)); };
-    ASSERT_EQ(View().m_nWidth, 800);
-    ASSERT_EQ(View().m_nHeight, 600);
-
-    const struct {
-        const char* name;
-        int x, y;
-        Names expected;
-        Rgb colour;
-    } clicks[] = {
-        {"centre: diagonal 14, cyan", 400, 300, Expect({0, L, 14}), CYAN},
-        {"face interior: triangle 4, yellow", 430, 310, Expect({0, T, 4}), YELLOW},
-        {"corner: vertex 6, magenta", 450, 250, Expect({0, P, 6}), MAGENTA},
-    };
-    for (const auto& click : clicks) {
-        SCOPED_TRACE(click.name);
-        Select(Expect({}));
-        const auto d = Dev(click.x, click.y);
-        QTest::mouseClick(pWindow, Qt::RightButton, {}, logical(d[0], d[1]));
-        EXPECT_EQ(View().Selection(), click.expected);
-        Flush();
-        EXPECT_TRUE(Frame::Matches(Frame(800, 600).At(d[0], d[1]), click.colour));
-    }
-
-    const struct {
-        const char* name;
-        Qt::MouseButton button;
-        UINT nDown, nUp;
-    } drags[] = {
-        {"left drag turns", Qt::LeftButton, WM_LBUTTONDOWN, WM_LBUTTONUP},
-        {"middle drag pans", Qt::MiddleButton, WM_MBUTTONDOWN, WM_MBUTTONUP},
-    };
-    // Multiples of 30 device pixels: whole logical pixels at ratios 1.25,
-    // 1.5 and 2 too.
-    const std::array<int, 2> path[] = {{390, 300}, {420, 300}, {450, 270}, {480, 240}};
-    for (const auto& drag : drags) {
-        SCOPED_TRACE(drag.name);
-        // The camera the same drag in device-pixel messages gives.
-        ASSERT_TRUE(Reopen(800, 600));
-        Drag(drag.nDown, drag.nUp, {path[0], path[1], path[2], path[3]});
-        const auto expected = ReadMatrix(GL_MODELVIEW_MATRIX);
-
-        ASSERT_TRUE(Reopen(800, 600));
-        pWindow = platform::NativeWindowOf(Hwnd());
-        const auto before = ReadMatrix(GL_MODELVIEW_MATRIX);
-        QTest::mousePress(pWindow, drag.button, {}, logical(path[0][0], path[0][1]));
-        for (std::size_t i = 1; i < std::size(path); ++i) QTest::mouseMove(pWindow, logical(path[i][0], path[i][1]));
-        QTest::mouseRelease(pWindow, drag.button, {}, logical(path[3][0], path[3][1]));
-        EXPECT_EQ(View().m_nTrackMode, CKestrovaView::TRACK_NONE);
-        EXPECT_NE(ReadMatrix(GL_MODELVIEW_MATRIX), before);
-        EXPECT_EQ(ReadMatrix(GL_MODELVIEW_MATRIX), expected);
     }
 }
 

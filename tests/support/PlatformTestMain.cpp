@@ -9,6 +9,7 @@
 #include <CWinApp.h>
 #include <SystemCallFaults.h>
 #include <TempDir.h>
+#include <TestEnvironment.h>
 #include <TestHooks.h>
 
 #include <gtest/gtest.h>
@@ -22,11 +23,11 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     const std::filesystem::path config = testsupport::MakeTempDir("kestrova-test-config");
     if (config.empty()) return 1;
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    testsupport::SetEnvironment("XDG_CONFIG_HOME", config.string().c_str(), true);
     // No session bus for the bus library to start one itself: it would fork
     // a helper from its own thread, which under AddressSanitizer can wait
     // for good on an allocator lock held at the fork (E2eSession.cpp).
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 0);
+    testsupport::SetEnvironment("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", false);
     int nResult = 1;
     platform::SetToolkit(&platform::BuiltToolkit());
     if (AfxWinInit(argc, argv)) {

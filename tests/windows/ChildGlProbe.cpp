@@ -15,21 +15,15 @@ constexpr UINT_PTR kLifetimeTimer = 1;
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_TIMER:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_TIMER: DestroyWindow(hwnd); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
 LRESULT CALLBACK ChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
@@ -39,8 +33,7 @@ LRESULT CALLBACK ChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         EndPaint(hwnd, &ps);
         return 0;
     }
-    default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
@@ -78,9 +71,8 @@ int main() {
     if (!RegisterClassW(&parentClass) || !RegisterClassW(&childClass)) {
         return 2;
     }
-    HWND parent = CreateWindowExW(0, parentClass.lpszClassName, L"KestrovaChildGlProbe",
-                                  WS_POPUP | WS_CLIPCHILDREN, 0, 0, kParentSize[0], kParentSize[1], nullptr,
-                                  nullptr, instance, nullptr);
+    HWND parent = CreateWindowExW(0, parentClass.lpszClassName, L"KestrovaChildGlProbe", WS_POPUP | WS_CLIPCHILDREN, 0,
+                                  0, kParentSize[0], kParentSize[1], nullptr, nullptr, instance, nullptr);
     HWND child = CreateWindowExW(0, childClass.lpszClassName, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
                                  kChild.left, kChild.top, kChild.right - kChild.left, kChild.bottom - kChild.top,
                                  parent, nullptr, instance, nullptr);
