@@ -103,10 +103,6 @@ def is_dark(c):  # menu and dialog text
     return max(c) <= 90
 
 
-def is_bright(c):  # the face of a bar, menu or dialog
-    return min(c) >= 160
-
-
 def trackball(px, py, w, h):
     """The view's trackball mapping of a client point onto the unit sphere."""
     x = (2.0 * px - w) / w * 0.5
@@ -367,7 +363,6 @@ class WineCase(unittest.TestCase):
         self.assertIsNotNone(self.frame, "no main window came up")
         self.cube = wait_for(self.find_cube)
         self.assertIsNotNone(self.cube, "the view never showed the cube")
-        return self.frame
 
     def find_frame(self):
         if not self.desktop.running():
@@ -448,7 +443,6 @@ class WineCase(unittest.TestCase):
         self.assertTrue(wait_for(self.desktop.popups), "Alt+F opened no menu")
         self.desktop.key("x")
         self.assertEqual(self.desktop.wait_for_exit(), 0)
-
 
 
 class ViewTest(WineCase):
@@ -549,7 +543,6 @@ class ViewTest(WineCase):
         self.assertTrue(released is not None and moved_back is not None and released.data == moved_back.data, "the release outside the window left the drag going")
 
 
-
 class MenuTest(WineCase):
     """The menu bar opens its menus by mouse and by Alt keys, and its items
     and the accelerators run their commands: each opens its window."""
@@ -610,6 +603,7 @@ class MenuTest(WineCase):
                 lefts[name] = self.desktop.geometry(self.open_popup())[0]
                 self.close_popups()
         # Each title's menu drops at its title, whichever way it opened.
+        self.assertEqual(len(lefts), len(rows), "menus that did not open are told above")
         self.assertEqual(lefts["click on the File title"], lefts["Alt+F"])
         self.assertEqual(lefts["click on the Help title"], lefts["Alt+H"])
         self.assertTrue(lefts["Alt+F"] < lefts["Alt+E"] < lefts["Alt+V"] < lefts["Alt+H"], lefts)
