@@ -1,5 +1,7 @@
 #include "CKestrovaView.h"
 
+#include <Resource.h>
+#include <Resources.h>
 #include <WinUser.h>
 
 #include <GL/glu.h>
@@ -9,6 +11,7 @@
 constinit const CRuntimeClass CKestrovaView::s_runtimeClass{"CKestrovaView", &COpenGLTrackView::s_runtimeClass,
                                                             &AfxCreateObject<CKestrovaView>};
 constinit const MessageEntry CKestrovaView::s_messageEntries[] = {
+    On<WM_CREATE, &CKestrovaView::OnCreate>(),
     On<WM_RBUTTONUP, &CKestrovaView::OnRButtonUp>(),
 };
 constinit const MessageMap CKestrovaView::s_messageMap{&COpenGLTrackView::s_messageMap, s_messageEntries};
@@ -28,6 +31,12 @@ float DepthWordToFloat(GLuint nWord) noexcept {
 }  // namespace
 
 CKestrovaView::CKestrovaView() noexcept : m_nSelection{} {}
+
+int CKestrovaView::OnCreate(LPCREATESTRUCT) {
+    if (Default() == -1) return -1;
+    SetAccessibleDescription(AfxLoadString(IDS_VIEW_DESCRIPTION));
+    return 0;
+}
 
 bool CKestrovaView::RenderScene() {
     ProcessScene(SCENE_DRAW, nullptr);

@@ -93,6 +93,8 @@ public:
     static void ChooseNearestHit(const GLuint* pBuffer, GLuint nHits, GLuint* pResult) noexcept;
 
 protected:
+    // Tells screen readers what the mouse does here (IDS_VIEW_DESCRIPTION).
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
     // The release of the right button picks at its point; a hit requests a
     // repaint, a miss passes the message on to default processing.
     void OnRButtonUp(UINT nFlags, CPoint point);

@@ -107,6 +107,8 @@ constinit const StringResource kStrings[] = {
     {IDR_MAINFRAME, "Kestrova\n\nKestrova\n\n\nKestrova.Document\nKestrova.Document"},
     {AFX_IDS_APP_TITLE, "Kestrova"},
     {AFX_IDS_IDLEMESSAGE, "レディ"},
+    {IDS_VIEW_DESCRIPTION,
+     "左ドラッグで回転、中ドラッグで移動、ホイールでズーム、右クリックで頂点・辺・面を選択します"},
     {ID_FILE_NEW, "新規にファイルを作成\n新規ファイル"},
     {ID_FILE_OPEN, "既存のファイルを開く\n開く"},
     {ID_FILE_CLOSE, "作業中のファイルを閉じる\n閉じる"},

@@ -9,3 +9,5 @@ inline constexpr UINT IDR_MAINFRAME = 128;
 inline constexpr UINT IDR_KestrovaTYPE = 129;
 // The About box.
 inline constexpr UINT IDD_ABOUTBOX = 100;
+// What the mouse does in the view, for screen readers.
+inline constexpr UINT IDS_VIEW_DESCRIPTION = 101;

@@ -72,6 +72,10 @@ void CWnd::Invalidate(BOOL bErase) noexcept { InvalidateRect(m_hWnd, nullptr, bE
 void CWnd::ShowWindow(int nCmdShow) noexcept { ::ShowWindow(m_hWnd, nCmdShow); }
 void CWnd::UpdateWindow() noexcept { ::UpdateWindow(m_hWnd); }
 
+void CWnd::SetAccessibleDescription(std::string_view description) {
+    if (platform::NativeWindow* pWindow = platform::FromHandle(m_hWnd)) pWindow->SetAccessibleDescription(description);
+}
+
 BOOL CWnd::DestroyWindow() {
     if (m_hWnd == nullptr) return FALSE;
     SendMessage(WM_DESTROY);

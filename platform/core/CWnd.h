@@ -4,6 +4,8 @@
 
 #include "CCmdTarget.h"
 
+#include <string_view>
+
 namespace platform {
 class NativeWindow;
 }  // namespace platform
@@ -35,6 +37,9 @@ public:
     void ShowWindow(int nCmdShow) noexcept;
     void UpdateWindow() noexcept;
     BOOL DestroyWindow();
+    // What screen readers say the window is for, beside its name; nothing
+    // while the window has no native window.
+    void SetAccessibleDescription(std::string_view description);
 
     HWND m_hWnd = nullptr;
 

@@ -52,8 +52,9 @@ public:
     // it is on screen. Runs the event loop, so the window may be gone when
     // this returns: false then, and nothing of it may be touched.
     virtual bool PaintNow() noexcept { return PaintIfPending(), true; }
-    // What screen readers call the window.
+    // What screen readers call the window, and what they say it is for.
     virtual void SetAccessibleName(std::string_view) {}
+    virtual void SetAccessibleDescription(std::string_view) {}
     // Makes the window's top-level window the active one.
     virtual void Activate() noexcept {}
 

@@ -7,11 +7,14 @@ application is started with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, a private
 home and configuration with three recent files, and is driven through the
 tree alone: the File menu is opened through its item's action, the About box
 through the Help item's, and the application ends through the Exit item's.
+Only the view's focus is tried with real input (xdotool's XTest clicks and
+keys), as a screen reader's user gives it.
 
     KESTROVA_BINARY=build/app/kestrova scripts/with-private-xvfb.sh \\
         dbus-run-session -- /usr/bin/python3 tests/e2e/AccessibilityTreeTest.py
 """
 
+import ctypes
 import os
 import shutil
 import subprocess
@@ -28,6 +31,7 @@ from gi.repository import Atspi, GLib
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 SETTINGS_KEY = "アプリケーション ウィザードで生成されたローカル アプリケーション"
+VIEW_DESCRIPTION = "左ドラッグで回転、中ドラッグで移動、ホイールでズーム、右クリックで頂点・辺・面を選択します"
 
 
 def wait_for(condition, timeout=20.0, interval=0.1):
@@ -81,6 +85,54 @@ def do_action(obj, name):
 
 def showing(obj):
     return obj.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def focused(obj):
+    return obj.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def take_keyboard_focus_away():
+    """Leaves no window with the X keyboard focus, as when a window manager
+    gives it to another program's window."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    display = ctypes.c_void_p(x11.XOpenDisplay(None))
+    x11.XSetInputFocus(display, 0, 0, 0)  # None, RevertToNone, CurrentTime
+    x11.XCloseDisplay(display)
+
+
+class FocusEvents:
+    """The focus changes screen readers are told of while it listens: (the
+    object, whether it now has the focus)."""
+
+    def __init__(self):
+        self.events = []
+        self.listener = Atspi.EventListener.new(self.on_event)
+        self.listener.register("object:state-changed:focused")
+
+    def on_event(self, event):
+        self.events.append((event.source, event.detail1 == 1))
+
+    def wait_for(self, predicate, timeout=20.0):
+        """The first event told since the last call for which predicate holds; None at the timeout."""
+        end = time.monotonic() + timeout
+        context = GLib.MainContext.default()
+        while True:
+            while context.iteration(False):
+                pass
+            for source, gained in self.events:
+                try:
+                    if predicate(source, gained):
+                        self.events.clear()
+                        return source
+                except GLib.GError:
+                    pass
+            if time.monotonic() > end:
+                return None
+            time.sleep(0.05)
+
+    def close(self):
+        self.listener.deregister("object:state-changed:focused")
 
 
 class AccessibilityTreeTest(unittest.TestCase):
@@ -198,8 +250,31 @@ class AccessibilityTreeTest(unittest.TestCase):
         view = find(self.frame, "image")
         self.assertIsNotNone(view, "the view has the graphic role, not filler")
         self.assertEqual(view.name, "無題")
+        self.assertEqual(view.description, VIEW_DESCRIPTION, "the view says what the mouse does there")
         self.assertTrue(showing(view))
         self.assertEqual(find_all(self.frame, lambda o: o.getRoleName() == "filler" and showing(o)), [])
+
+    def test_view_takes_the_focus_on_a_click_and_keeps_it_on_tab(self):
+        view = find(self.frame, "image")
+        frame_focused = lambda: find_all(self.frame, lambda o: showing(o) and focused(o))
+        events = FocusEvents()
+        try:
+            take_keyboard_focus_away()
+            self.assertTrue(wait_for(lambda: not frame_focused()), "nothing of the frame keeps the focus")
+            extents = view.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            # A left click turns nothing.
+            subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 4),
+                            str(extents.y + extents.height // 4), "click", "1"], check=True)
+            gained = events.wait_for(lambda source, gained: gained)
+            self.assertIsNotNone(gained, "no focus event after the click")
+            self.assertEqual((gained.getRoleName(), gained.name, gained.description), ("image", "無題", VIEW_DESCRIPTION))
+            self.assertTrue(focused(view))
+            # The view is the frame's one stop for Tab: the focus stays there.
+            subprocess.run(["xdotool", "key", "Tab"], check=True)
+            time.sleep(0.5)
+            self.assertEqual([(o.getRoleName(), o.name) for o in frame_focused()], [("image", "無題")])
+        finally:
+            events.close()
 
     def test_status_bar_panes_are_named_by_what_they_show(self):
         status = find(self.frame, "status bar")

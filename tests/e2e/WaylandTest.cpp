@@ -5,7 +5,9 @@
 // Nested in a private X server's weston,
 // whose seat is that server's pointer and keyboard, real input goes through
 // the compositor: right clicks pick and highlight, a middle drag pans with
-// the pointer, the wheel zooms, Caps Lock and Num Lock light their panes.
+// the pointer, the wheel zooms, Caps Lock and Num Lock light their panes;
+// under the desktop shell a click in the view leaves the frame the active
+// window, its accelerators working.
 // WAYLAND_DISPLAY naming a compositor that has gone ends start-up with one
 // line and status 1.
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
@@ -176,9 +178,10 @@ TEST(WaylandGoneTest, ACompositorThatHasGoneEndsStartUpWithOneLine) {
 // as well.
 class WaylandNestedTest : public ::testing::Test {
 protected:
-    ::testing::AssertionResult Start(int nScale) {
+    ::testing::AssertionResult Start(int nScale, bool bDesktopShell = false) {
         if (!m_session.StartServer()) return ::testing::AssertionFailure() << m_session.Error();
-        if (!m_weston.Start({.nScale = nScale, .nestedDisplay = m_session.DisplayName()}))
+        if (!m_weston.Start(
+                {.nScale = nScale, .nestedDisplay = m_session.DisplayName(), .bDesktopShell = bDesktopShell}))
             return ::testing::AssertionFailure() << m_weston.Error();
         auto env = m_weston.ClientEnv();
         env.push_back({"LANG", "ja_JP.UTF-8"});
@@ -186,7 +189,8 @@ protected:
         // kiosk-shell makes the window fill the output with a configure of
         // its own after the window's first frame; on a loaded machine the
         // window can hold still at its own size for a while before it
-        // follows, and every spot below is taken from the final boxes.
+        // follows, and every spot below is taken from the final boxes. The
+        // desktop shell leaves it where it placed it, once it holds still.
         AppViews views;
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
         for (;;) {
@@ -194,6 +198,7 @@ protected:
             m_frame = DeviceBox(views.frame, nScale);
             m_view = DeviceBox(views.view, nScale);
             // The view spans the frame's width between the bars.
+            if (bDesktopShell) break;
             if (m_frame.x0 == 0 && m_frame.y0 == 0 && m_frame.Width() == kOutputWidth &&
                 m_frame.Height() == kOutputHeight && m_view.Width() == kOutputWidth)
                 break;
@@ -202,6 +207,13 @@ protected:
                                                      << m_frame.y0 << " - " << m_frame.x1 << "," << m_frame.y1;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
+        // weston's x11 back end moves its pointer by the X pointer's
+        // motion since the X pointer last entered its window, and its window
+        // maps under the X pointer: the two may start apart by any offset
+        // (seen with weston 10.0.1). Pushed into two opposite corners, where
+        // weston holds its pointer at the output's edge, they meet.
+        m_session.MoveTo(0, 0);
+        m_session.MoveTo(kOutputWidth - 1, kOutputHeight - 1);
         if (!m_session.WaitUntil([&] { return IsOlive(m_session.PixelAt(m_view.CentreX() + 30, m_view.CentreY() + 10)); },
                                  kPatience)) {
             m_session.SaveScreenshot("wayland-cube-failure.ppm");
@@ -286,6 +298,49 @@ TEST_F(WaylandNestedTest, ClicksPickDragsPanAndTheWheelZoomsAtEachScale) {
             return zoomed.Width() > panned.Width() + 2 && zoomed.Height() > panned.Height() + 2;
         }, kPatience)) << "face " << zoomed.Width() << " px wide after the wheel, " << panned.Width() << " before";
     }
+}
+
+// Under the desktop shell the toolkit draws the frame's title bar: its title
+// and buttons dark while the frame is the active window, grey while it is
+// not. weston gives the keyboard focus to whatever surface a click lands on.
+TEST_F(WaylandNestedTest, AClickInTheViewLeavesTheFrameActive) {
+    ASSERT_TRUE(Start(1, /*bDesktopShell=*/true));
+    // The title bar's 30 pixels, right of the window's icon.
+    const Box title{m_frame.x0 + 40, m_frame.y0, m_frame.x1, m_frame.y0 + 30};
+    auto darkPixels = [&](const Image& shot) {
+        int n = 0;
+        for (const Rgb c : shot.pixels) n += c.r < 80 && c.g < 80 && c.b < 80;
+        return n;
+    };
+    // The title's glyphs and the three buttons' strokes, at the least.
+    constexpr int kActive = 100;
+    // The shell activates a new window as it maps it.
+    ParkPointer();
+    EXPECT_TRUE(m_session.WaitUntil([&] { return darkPixels(m_session.Capture(title.Rect())) >= kActive; }, kPatience))
+        << "the new frame is not active";
+
+    // A left click turns nothing; the pick after it shows once both clicks
+    // have been through the application, which has drawn its frame since.
+    const int cx = m_view.CentreX();
+    const int cy = m_view.CentreY();
+    Click(Button1, cx, cy);
+    Click(Button3, cx, cy);
+    EXPECT_TRUE(m_session.WaitUntil([&] { return IsCyan(m_session.PixelAt(cx, cy)); }, kPatience)) << "no pick";
+    const Image shown = m_session.SettledCapture(title.Rect());
+    ASSERT_FALSE(shown.Empty()) << "the title bar never settled";
+    EXPECT_GE(darkPixels(shown), kActive) << "the title bar turned grey";
+
+    // Keys still reach the frame's accelerators: Ctrl+O opens the file
+    // dialog, a top-level window of its own.
+    auto topLevels = [&] {
+        int n = 0;
+        for (const SceneView& v : m_weston.Scene()) n += v.pid == m_session.Pid() && v.role == "xdg_toplevel";
+        return n;
+    };
+    m_session.KeyTap(XK_o, {XK_Control_L});
+    EXPECT_TRUE(m_session.WaitUntil([&] { return topLevels() == 2; }, kPatience)) << "Ctrl+O opened no dialog";
+    m_session.KeyTap(XK_Escape);
+    EXPECT_TRUE(m_session.WaitUntil([&] { return topLevels() == 1; }, kPatience)) << "Escape left the dialog open";
 }
 
 TEST_F(WaylandNestedTest, LockIndicatorPanesFollowTheCompositorsLockState) {

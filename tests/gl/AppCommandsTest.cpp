@@ -10,15 +10,15 @@
 #include <CKestrovaView.h>
 #include <CRecentFileList.h>
 #include <CSingleDocTemplate.h>
-#include <DialogWindow.h>
+#include <windows/DialogWindow.h>
 #include <GlReadBack.h>
 #include <KestrovaResources.h>
 #include <Resource.h>
-#include <ResourceImages.h>
+#include <windows/ResourceImages.h>
 #include <TempDir.h>
 #include <TestHooks.h>
 #include <WinUser.h>
-#include <QtWindow.h>
+#include <windows/QtWindow.h>
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include <TempDir.h>
 #include <TestHooks.h>
 #include <WinUser.h>
-#include <QtWindow.h>
+#include <windows/QtWindow.h>
 
 #include <GL/gl.h>
 

@@ -11,10 +11,10 @@
 #include <LockKeys.h>
 #include <PlatformFacilities.h>
 #include <Resource.h>
-#include <ResourceAdapters.h>
-#include <ResourceImages.h>
+#include <windows/ResourceAdapters.h>
+#include <windows/ResourceImages.h>
 #include <TestHooks.h>
-#include <QtWindow.h>
+#include <windows/QtWindow.h>
 #include <WinUser.h>
 
 #include <QAction>

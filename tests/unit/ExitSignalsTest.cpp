@@ -1,7 +1,7 @@
 // Signals that end the run: the handler hands them to the event loop, a
 // signal ignored at start stays ignored, and a second one of the same kind
 // takes the system's default action.
-#include <ExitSignals.h>
+#include <start/ExitSignals.h>
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <AfxRes.h>
 #include <KestrovaResources.h>
 #include <Resource.h>
-#include <ResourceAdapters.h>
-#include <ResourceImages.h>
+#include <windows/ResourceAdapters.h>
+#include <windows/ResourceImages.h>
 #include <Resources.h>
 
 #include <QKeySequence>

@@ -2,7 +2,7 @@
 // them (written by the toolkit's own settings store, edited by hand,
 // damaged), what the toolkit's reader makes of what ours writes, and a
 // seeded fuzz of the reader with its round trip through the writer.
-#include <IniFile.h>
+#include <settings/IniFile.h>
 #include <TempDir.h>
 
 #include <QSettings>

@@ -2,7 +2,7 @@
 // trip through the per-user settings store, also when that store has been
 // edited by hand or cannot be written.
 #include <CRecentFileList.h>
-#include <SettingsStore.h>
+#include <settings/SettingsStore.h>
 #include <TempDir.h>
 
 #include <gtest/gtest.h>

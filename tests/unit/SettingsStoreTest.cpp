@@ -4,8 +4,8 @@
 // the file as a whole.
 #include <CRecentFileList.h>
 #include <CWinApp.h>
-#include <QtBackend.h>
-#include <SettingsStore.h>
+#include <start/QtBackend.h>
+#include <settings/SettingsStore.h>
 #include <TempDir.h>
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The choice of the user-interface font's families from the desktop's font
 // and the installed Japanese faces, on made-up font sets.
-#include <UiFont.h>
+#include <windows/UiFont.h>
 
 #include <QString>
 #include <QStringList>

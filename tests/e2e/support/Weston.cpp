@@ -145,7 +145,7 @@ bool Weston::Start(const WestonOptions& options) {
         bNested ? "--use-pixman" : "--use-gl",
         "--socket=" + m_strSocket,
         // kiosk-shell maps a window only once a seat can focus it.
-        bNested ? "--shell=kiosk-shell.so" : "--shell=desktop-shell.so",
+        bNested && !options.bDesktopShell ? "--shell=kiosk-shell.so" : "--shell=desktop-shell.so",
         "--idle-time=0",
         "--debug",
         "--no-config",

@@ -15,7 +15,8 @@
 // in one X window at the root's top-left corner, the X server's pointer and
 // keyboard are weston's seat, so XTest input on that server reaches the
 // application through the compositor, and kiosk-shell shows a top-level
-// window full size at the output's origin. Either runs on a socket in a
+// window full size at the output's origin (or the desktop shell, as
+// bDesktopShell asks). Either runs on a socket in a
 // private runtime directory (mode 0700), with weston's debug protocol on
 // (for the screenshooter and the scene graph). Nothing here throws; failures
 // come back as false or empty, with the reason in Error().
@@ -35,6 +36,9 @@ struct WestonOptions {
     int nScale = 1;
     // ":N" of an X server to run on (x11 back end); empty for headless.
     std::string nestedDisplay;
+    // Nested, the desktop shell in place of kiosk-shell: a window where the
+    // shell places it, at its own size, with the title bar its toolkit draws.
+    bool bDesktopShell = false;
 };
 
 // One view of weston's scene graph, in the output's logical coordinates.
