@@ -1,6 +1,6 @@
 // The picking view driven through the Qt backend's own input path.
 #include <KestrovaViewFixture.h>
-#include <QtWindow.h>
+#include <windows/QtWindow.h>
 
 #include <gtest/gtest.h>
 
