@@ -5,10 +5,31 @@
 #include <EventLog.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace platform::win32 {
 
 namespace {
+
+// Start-up measurement (bench/win32_compare.sh): with KESTROVA_FIRST_FRAME
+// set, the view's first paint, whose handler swapped the buffers, prints
+// "first-frame <ns since 1970 by the system clock>" on standard output;
+// "close" then closes the frame as its close box would.
+void NoteFirstPaint(HWND hWnd) noexcept {
+    static bool s_bSeen = false;
+    const char* pszMode = std::getenv("KESTROVA_FIRST_FRAME");
+    if (s_bSeen || pszMode == nullptr || *pszMode == '\0') return;
+    s_bSeen = true;
+    FILETIME ft{};
+    ::GetSystemTimePreciseAsFileTime(&ft);
+    const unsigned long long ticks = (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    std::printf("first-frame %llu\n", (ticks - 116444736000000000ULL) * 100ULL);
+    std::fflush(stdout);
+    if (std::strcmp(pszMode, "close") == 0) ::PostMessageW(::GetAncestor(hWnd, GA_ROOT), WM_CLOSE, 0, 0);
+}
+
 
 // The window being made, until its WM_NCDESTROY if creation fails after it.
 ViewWindow* g_pCreating = nullptr;
@@ -172,6 +193,7 @@ LRESULT ViewWindow::OnMessage(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lP
     case WM_PAINT: {
         LogEvent(testing::Event::Paint);
         Send(WM_PAINT, 0, 0);
+        NoteFirstPaint(hWnd);
         // A view that did not paint would be asked again at once.
         if (::IsWindow(hWnd) && ::GetUpdateRect(hWnd, nullptr, FALSE)) ::ValidateRect(hWnd, nullptr);
         return 0;
