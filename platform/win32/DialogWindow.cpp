@@ -129,36 +129,6 @@ DialogWindow* DialogWindow::Create(CWnd* pWnd, const DialogTemplate& dlgTemplate
 
 DialogWindow::~DialogWindow() { RemoveMessageFilter(*this); }
 
-void DialogWindow::SetTitle(std::string_view title) { ::SetWindowTextW(Handle(), Wide(title).c_str()); }
-
-void DialogWindow::SetVisible(bool bShow) noexcept { ::ShowWindow(Handle(), bShow ? SW_SHOW : SW_HIDE); }
-
-bool DialogWindow::IsVisible() const noexcept { return (::GetWindowLongW(Handle(), GWL_STYLE) & WS_VISIBLE) != 0; }
-
-void DialogWindow::ClientSize(int& cx, int& cy) const noexcept {
-    RECT rect{};
-    ::GetClientRect(Handle(), &rect);
-    cx = rect.right - rect.left;
-    cy = rect.bottom - rect.top;
-}
-
-UINT DialogWindow::Dpi() const noexcept {
-    const UINT nDpi = ::GetDpiForWindow(Handle());
-    return nDpi != 0 ? nDpi : USER_DEFAULT_SCREEN_DPI;
-}
-
-void DialogWindow::RequestPaint(bool bErase) noexcept { ::InvalidateRect(Handle(), nullptr, bErase ? TRUE : FALSE); }
-
-bool DialogWindow::PaintIfPending() noexcept {
-    if (!::GetUpdateRect(Handle(), nullptr, FALSE)) return false;
-    ::UpdateWindow(Handle());
-    return true;
-}
-
-void DialogWindow::Activate() noexcept { ::SetForegroundWindow(Handle()); }
-
-void DialogWindow::Destroy() noexcept { ::DestroyWindow(Handle()); }
-
 DialogBaseUnits DialogWindow::BaseUnits() const noexcept {
     RECT rect{0, 0, 4, 8};
     ::MapDialogRect(Handle(), &rect);

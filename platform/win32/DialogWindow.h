@@ -17,21 +17,12 @@ namespace platform::win32 {
 // DWORD-aligned DLGITEMTEMPLATEEX, the texts in UTF-16.
 std::vector<WORD> BuildDialogTemplate(const DialogTemplate& dlgTemplate);
 
-class DialogWindow final : public DialogHost, private MessageFilter {
+class DialogWindow final : public SystemWindow<DialogHost>, private MessageFilter {
 public:
     // Owned by hOwner's top-level window (none: unowned); null when the
     // system makes no dialog.
     static DialogWindow* Create(CWnd* pWnd, const DialogTemplate& dlgTemplate, HWND hOwner);
 
-    void SetTitle(std::string_view title) override;
-    void SetVisible(bool bShow) noexcept override;
-    bool IsVisible() const noexcept override;
-    void ClientSize(int& cx, int& cy) const noexcept override;
-    UINT Dpi() const noexcept override;
-    void RequestPaint(bool bErase) noexcept override;
-    bool PaintIfPending() noexcept override;
-    void Activate() noexcept override;
-    void Destroy() noexcept override;
 
     int RunModal() override;
     void EndModal(int nResult) override;
@@ -39,7 +30,7 @@ public:
     DialogBaseUnits BaseUnits() const noexcept override;
 
 private:
-    explicit DialogWindow(CWnd* pWnd) noexcept : DialogHost(pWnd) {}
+    explicit DialogWindow(CWnd* pWnd) noexcept : SystemWindow(pWnd) {}
     ~DialogWindow() override;
 
     static INT_PTR CALLBACK DialogProc(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam);

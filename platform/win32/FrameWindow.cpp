@@ -101,7 +101,7 @@ UINT SystemCommandPrompt(UINT nCommand) noexcept {
 
 }  // namespace
 
-FrameWindow::FrameWindow(CWnd* pWnd) noexcept : FrameWindowHost(pWnd) {}
+FrameWindow::FrameWindow(CWnd* pWnd) noexcept : SystemWindow(pWnd) {}
 
 FrameWindow::~FrameWindow() {
     if (m_bFiltering) RemoveMessageFilter(*this);
@@ -206,28 +206,10 @@ void FrameWindow::RequestIdleUpdate() {
     m_bIdleUpdatePending = ::PostMessageW(Handle(), kIdleUpdateMessage, 0, 0) != FALSE;
 }
 
-void FrameWindow::SetTitle(std::string_view title) { ::SetWindowTextW(Handle(), Wide(title).c_str()); }
-
 void FrameWindow::SetVisible(bool bShow) noexcept {
     ::ShowWindow(Handle(), bShow ? SW_SHOW : SW_HIDE);
     if (bShow) RecalcLayout();
 }
-
-bool FrameWindow::IsVisible() const noexcept { return (::GetWindowLongW(Handle(), GWL_STYLE) & WS_VISIBLE) != 0; }
-
-void FrameWindow::ClientSize(int& cx, int& cy) const noexcept {
-    RECT rc{};
-    ::GetClientRect(Handle(), &rc);
-    cx = rc.right - rc.left;
-    cy = rc.bottom - rc.top;
-}
-
-UINT FrameWindow::Dpi() const noexcept {
-    const UINT nDpi = ::GetDpiForWindow(Handle());
-    return nDpi != 0 ? nDpi : 96;
-}
-
-void FrameWindow::RequestPaint(bool bErase) noexcept { ::InvalidateRect(Handle(), nullptr, bErase ? TRUE : FALSE); }
 
 bool FrameWindow::PaintIfPending() noexcept {
     const WindowGuard guard(this);
@@ -235,14 +217,6 @@ bool FrameWindow::PaintIfPending() noexcept {
     if (!guard) return false;
     if (FrameClient* pClient = Client()) pClient->PaintActiveView();
     return true;
-}
-
-void FrameWindow::Activate() noexcept { ::SetForegroundWindow(Handle()); }
-
-void FrameWindow::Destroy() noexcept {
-    // The window's WM_NCDESTROY deletes this object, after its bars'.
-    if (Handle() != nullptr && ::IsWindow(Handle())) ::DestroyWindow(Handle());
-    else delete this;
 }
 
 void FrameWindow::SetFirstSize(int cx, int cy) {

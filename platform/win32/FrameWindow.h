@@ -17,22 +17,15 @@ class StatusBarWindow;
 // Menu keys (F10, Alt and the mnemonics) and the window menu are the
 // system's own. The frame's CWnd gets WM_COMMAND for menu items, buttons
 // and accelerators and WM_CLOSE; everything else the system does.
-class FrameWindow final : public FrameWindowHost, private MessageFilter {
+class FrameWindow final : public SystemWindow<FrameWindowHost>, private MessageFilter {
 public:
     explicit FrameWindow(CWnd* pWnd) noexcept;
     ~FrameWindow() override;
     // Makes the system window (hidden); false when it cannot.
     bool Create();
 
-    void SetTitle(std::string_view title) override;
     void SetVisible(bool bShow) noexcept override;
-    bool IsVisible() const noexcept override;
-    void ClientSize(int& cx, int& cy) const noexcept override;
-    UINT Dpi() const noexcept override;
-    void RequestPaint(bool bErase) noexcept override;
     bool PaintIfPending() noexcept override;
-    void Activate() noexcept override;
-    void Destroy() noexcept override;
 
     // cx × cy at 96 dpi, enlarged for the window's dpi, as the window's
     // outer size; no larger than the work area of its monitor, and moved

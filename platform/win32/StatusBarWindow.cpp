@@ -18,7 +18,7 @@ constexpr UINT_PTR kSubclassId = 1;
 }  // namespace
 
 StatusBarWindow::StatusBarWindow(CWnd* pWnd, FrameWindow& frame, UINT nID, DWORD dwStyle) noexcept
-    : StatusBarHost(pWnd), m_frame(frame), m_nID(nID), m_dwStyle(dwStyle) {}
+    : SystemWindow(pWnd), m_frame(frame), m_nID(nID), m_dwStyle(dwStyle) {}
 
 StatusBarWindow::~StatusBarWindow() { m_frame.SetStatusBar(nullptr); }
 
@@ -159,34 +159,11 @@ void StatusBarWindow::OnDpiChanged() {
     SetParts();
 }
 
-void StatusBarWindow::SetTitle(std::string_view title) { ::SetWindowTextW(Handle(), Wide(title).c_str()); }
-
 void StatusBarWindow::SetVisible(bool bShow) noexcept {
     ::ShowWindow(Handle(), bShow ? SW_SHOWNA : SW_HIDE);
     m_frame.RecalcLayout();
 }
 
-bool StatusBarWindow::IsVisible() const noexcept { return (::GetWindowLongW(Handle(), GWL_STYLE) & WS_VISIBLE) != 0; }
-
-void StatusBarWindow::ClientSize(int& cx, int& cy) const noexcept {
-    RECT rc{};
-    ::GetClientRect(Handle(), &rc);
-    cx = rc.right;
-    cy = rc.bottom;
-}
-
 UINT StatusBarWindow::Dpi() const noexcept { return m_frame.Dpi(); }
-
-void StatusBarWindow::RequestPaint(bool bErase) noexcept { ::InvalidateRect(Handle(), nullptr, bErase ? TRUE : FALSE); }
-
-bool StatusBarWindow::PaintIfPending() noexcept {
-    ::UpdateWindow(Handle());
-    return true;
-}
-
-void StatusBarWindow::Destroy() noexcept {
-    if (Handle() != nullptr && ::IsWindow(Handle())) ::DestroyWindow(Handle());
-    else delete this;
-}
 
 }  // namespace platform::win32

@@ -11,20 +11,14 @@ namespace platform::win32 {
 
 class FrameWindow;
 
-class StatusBarWindow final : public StatusBarHost {
+class StatusBarWindow final : public SystemWindow<StatusBarHost> {
 public:
     StatusBarWindow(CWnd* pWnd, FrameWindow& frame, UINT nID, DWORD dwStyle) noexcept;
     ~StatusBarWindow() override;
     bool Create();
 
-    void SetTitle(std::string_view title) override;
     void SetVisible(bool bShow) noexcept override;
-    bool IsVisible() const noexcept override;
-    void ClientSize(int& cx, int& cy) const noexcept override;
     UINT Dpi() const noexcept override;
-    void RequestPaint(bool bErase) noexcept override;
-    bool PaintIfPending() noexcept override;
-    void Destroy() noexcept override;
 
     // An ID_SEPARATOR pane takes a share of the room the others leave; any
     // other is as wide as its id's string in the bar's font with a margin

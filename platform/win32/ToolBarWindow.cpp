@@ -91,7 +91,7 @@ HIMAGELIST MaskedImageList(HBITMAP hBitmap, int cx, int cy, int nCount) {
 }  // namespace
 
 ToolBarWindow::ToolBarWindow(CWnd* pWnd, FrameWindow& frame, UINT nID, DWORD dwCtrlStyle, DWORD dwStyle) noexcept
-    : ToolBarHost(pWnd), m_frame(frame), m_nID(nID), m_dwCtrlStyle(dwCtrlStyle), m_dwStyle(dwStyle) {
+    : SystemWindow(pWnd), m_frame(frame), m_nID(nID), m_dwCtrlStyle(dwCtrlStyle), m_dwStyle(dwStyle) {
     m_dwSide = CBRS_ALIGN_TOP;
     for (DWORD dwSide : {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT}) {
         if (dwStyle & dwSide) {
@@ -518,16 +518,7 @@ void ToolBarWindow::SetVisible(bool bShow) noexcept {
 
 bool ToolBarWindow::IsVisible() const noexcept { return m_bShown; }
 
-void ToolBarWindow::ClientSize(int& cx, int& cy) const noexcept {
-    RECT rc{};
-    ::GetClientRect(Handle(), &rc);
-    cx = rc.right;
-    cy = rc.bottom;
-}
-
 UINT ToolBarWindow::Dpi() const noexcept { return m_frame.Dpi(); }
-
-void ToolBarWindow::RequestPaint(bool bErase) noexcept { ::InvalidateRect(Handle(), nullptr, bErase ? TRUE : FALSE); }
 
 bool ToolBarWindow::PaintIfPending() noexcept {
     ::RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);

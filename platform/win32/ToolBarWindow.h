@@ -15,7 +15,7 @@ namespace platform::win32 {
 
 class FrameWindow;
 
-class ToolBarWindow final : public ToolBarHost {
+class ToolBarWindow final : public SystemWindow<ToolBarHost> {
 public:
     // A bar of frame on the side dwStyle's alignment names (top when it
     // names none), shown as its WS_VISIBLE says, with a gripper for
@@ -29,9 +29,7 @@ public:
     // window.
     void SetVisible(bool bShow) noexcept override;
     bool IsVisible() const noexcept override;
-    void ClientSize(int& cx, int& cy) const noexcept override;
     UINT Dpi() const noexcept override;
-    void RequestPaint(bool bErase) noexcept override;
     bool PaintIfPending() noexcept override;
     void Destroy() noexcept override;
 

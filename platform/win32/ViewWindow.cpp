@@ -90,36 +90,6 @@ ViewWindow* ViewWindow::Create(CWnd* pWnd, HWND hParent, const char* lpszClassNa
     return pWindow;
 }
 
-void ViewWindow::SetTitle(std::string_view title) { ::SetWindowTextW(Handle(), Wide(title).c_str()); }
-
-void ViewWindow::SetVisible(bool bShow) noexcept { ::ShowWindow(Handle(), bShow ? SW_SHOW : SW_HIDE); }
-
-bool ViewWindow::IsVisible() const noexcept { return (::GetWindowLongW(Handle(), GWL_STYLE) & WS_VISIBLE) != 0; }
-
-void ViewWindow::ClientSize(int& cx, int& cy) const noexcept {
-    RECT rect{};
-    ::GetClientRect(Handle(), &rect);
-    cx = rect.right - rect.left;
-    cy = rect.bottom - rect.top;
-}
-
-UINT ViewWindow::Dpi() const noexcept {
-    const UINT nDpi = ::GetDpiForWindow(Handle());
-    return nDpi != 0 ? nDpi : USER_DEFAULT_SCREEN_DPI;
-}
-
-void ViewWindow::RequestPaint(bool bErase) noexcept { ::InvalidateRect(Handle(), nullptr, bErase ? TRUE : FALSE); }
-
-bool ViewWindow::PaintIfPending() noexcept {
-    if (!::GetUpdateRect(Handle(), nullptr, FALSE)) return false;
-    ::UpdateWindow(Handle());
-    return true;
-}
-
-void ViewWindow::Activate() noexcept { ::SetForegroundWindow(::GetAncestor(Handle(), GA_ROOT)); }
-
-void ViewWindow::Destroy() noexcept { ::DestroyWindow(Handle()); }
-
 bool ViewWindow::SendSizeIfChanged() noexcept {
     int cx = 0;
     int cy = 0;

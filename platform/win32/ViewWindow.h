@@ -5,32 +5,23 @@
 // default.
 #pragma once
 
+#include "Win32Window.h"
+
 #include <NativeWindow.h>
 
 #include <windows.h>
 
 namespace platform::win32 {
 
-class ViewWindow final : public NativeWindow {
+class ViewWindow final : public SystemWindow<NativeWindow> {
 public:
     // A child of hParent, or top level (cx × cy client pixels when given)
     // without one; the window class and the title are lpszClassName. Null
     // when the system makes no window.
     static ViewWindow* Create(CWnd* pWnd, HWND hParent, const char* lpszClassName, int cx, int cy);
 
-    void SetTitle(std::string_view title) override;
-    void SetVisible(bool bShow) noexcept override;
-    bool IsVisible() const noexcept override;
-    void ClientSize(int& cx, int& cy) const noexcept override;
-    UINT Dpi() const noexcept override;
-    void RequestPaint(bool bErase) noexcept override;
-    bool PaintIfPending() noexcept override;
-    void Activate() noexcept override;
-    // The system window goes at once; this object with it (WM_NCDESTROY).
-    void Destroy() noexcept override;
-
 private:
-    explicit ViewWindow(CWnd* pWnd) noexcept : NativeWindow(pWnd) {}
+    explicit ViewWindow(CWnd* pWnd) noexcept : SystemWindow(pWnd) {}
     ~ViewWindow() override = default;
 
     static LRESULT CALLBACK WindowProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);

@@ -1,8 +1,9 @@
 // What every native window of this backend shares: the module the window
 // classes belong to, the tie between a system window and its framework
 // side, the text conversions at the system's calls (the framework speaks
-// UTF-8, the system UTF-16), and the filters the message loop offers each
-// message to before it is dispatched (accelerators, dialog keys).
+// UTF-8, the system UTF-16), what a native window does alike on its system
+// window, and the filters the message loop offers each message to before
+// it is dispatched (accelerators, dialog keys).
 #pragma once
 
 #include <NativeWindow.h>
@@ -24,6 +25,44 @@ NativeWindow* BoundWindow(HWND hWnd) noexcept;
 
 std::wstring Wide(std::string_view text);
 std::string Narrow(std::wstring_view text);
+
+// A native window in role THost (NativeWindow or one derived from it) on
+// the system window it has set as its handle: the parts every role does
+// alike, which a role overrides where it does more.
+template <class THost>
+class SystemWindow : public THost {
+public:
+    using THost::THost;
+
+    void SetTitle(std::string_view title) override { ::SetWindowTextW(this->Handle(), Wide(title).c_str()); }
+    void SetVisible(bool bShow) noexcept override { ::ShowWindow(this->Handle(), bShow ? SW_SHOW : SW_HIDE); }
+    bool IsVisible() const noexcept override { return (::GetWindowLongW(this->Handle(), GWL_STYLE) & WS_VISIBLE) != 0; }
+    void ClientSize(int& cx, int& cy) const noexcept override {
+        RECT rc{};
+        ::GetClientRect(this->Handle(), &rc);
+        cx = rc.right - rc.left;
+        cy = rc.bottom - rc.top;
+    }
+    UINT Dpi() const noexcept override {
+        const UINT nDpi = ::GetDpiForWindow(this->Handle());
+        return nDpi != 0 ? nDpi : USER_DEFAULT_SCREEN_DPI;
+    }
+    void RequestPaint(bool bErase) noexcept override {
+        ::InvalidateRect(this->Handle(), nullptr, bErase ? TRUE : FALSE);
+    }
+    bool PaintIfPending() noexcept override {
+        if (!::GetUpdateRect(this->Handle(), nullptr, FALSE)) return false;
+        ::UpdateWindow(this->Handle());
+        return true;
+    }
+    void Activate() noexcept override { ::SetForegroundWindow(::GetAncestor(this->Handle(), GA_ROOT)); }
+    // The system window goes, and its WM_NCDESTROY takes this object with
+    // it; an object whose window never came, or is gone, goes at once.
+    void Destroy() noexcept override {
+        if (::IsWindow(this->Handle())) ::DestroyWindow(this->Handle());
+        else delete this;
+    }
+};
 
 // Offered every queued message before TranslateMessage/DispatchMessage;
 // true when it took the message.
