@@ -456,6 +456,7 @@ bool ToolBarWindow::SetButtons(const std::vector<UINT>& ids, UINT nIDBitmap, int
     while (::SendMessageW(m_hToolBar, TB_BUTTONCOUNT, 0, 0) > 0) ::SendMessageW(m_hToolBar, TB_DELETEBUTTON, 0, 0);
     BuildImages();
     m_tips.clear();
+    m_items.clear();
     std::vector<TBBUTTON> buttons;
     int nSlot = 0;
     for (UINT nID : ids) {
@@ -474,32 +475,30 @@ bool ToolBarWindow::SetButtons(const std::vector<UINT>& ids, UINT nIDBitmap, int
         }
         buttons.push_back(button);
     }
-    if (!buttons.empty())
-        ::SendMessageW(m_hToolBar, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
+    if (!buttons.empty() &&
+        ::SendMessageW(m_hToolBar, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()))) {
+        for (const TBBUTTON& button : buttons) m_items.push_back({static_cast<UINT>(button.idCommand), true});
+    }
     if (m_bVertical) SetVertical(true);
     PlaceToolBar();
     m_frame.RecalcLayout();
     return true;
 }
 
-int ToolBarWindow::ItemCount() const noexcept {
-    return m_hToolBar != nullptr ? static_cast<int>(::SendMessageW(m_hToolBar, TB_BUTTONCOUNT, 0, 0)) : 0;
-}
+int ToolBarWindow::ItemCount() const noexcept { return static_cast<int>(m_items.size()); }
 
 UINT ToolBarWindow::ItemID(int nIndex) const noexcept {
-    TBBUTTON button{};
-    if (nIndex < 0 || nIndex >= ItemCount() ||
-        !::SendMessageW(m_hToolBar, TB_GETBUTTON, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&button)))
-        return 0;
-    return (button.fsStyle & BTNS_SEP) ? 0 : static_cast<UINT>(button.idCommand);
+    return nIndex >= 0 && nIndex < ItemCount() ? m_items[static_cast<std::size_t>(nIndex)].nID : 0;
 }
 
 void ToolBarWindow::EnableItem(int nIndex, bool bEnabled) noexcept {
-    const UINT nID = ItemID(nIndex);
-    if (nID == 0) return;
-    // Every idle moment asks; only a change repaints.
-    const bool bNow = ::SendMessageW(m_hToolBar, TB_ISBUTTONENABLED, nID, 0) != 0;
-    if (bNow != bEnabled) ::SendMessageW(m_hToolBar, TB_ENABLEBUTTON, nID, MAKELPARAM(bEnabled ? TRUE : FALSE, 0));
+    if (ItemID(nIndex) == 0) return;
+    // Every idle moment asks; only a change goes to the control (and
+    // repaints).
+    Item& item = m_items[static_cast<std::size_t>(nIndex)];
+    if (item.bEnabled == bEnabled) return;
+    item.bEnabled = bEnabled;
+    ::SendMessageW(m_hToolBar, TB_ENABLEBUTTON, item.nID, MAKELPARAM(bEnabled ? TRUE : FALSE, 0));
 }
 
 void ToolBarWindow::SetTitle(std::string_view title) {

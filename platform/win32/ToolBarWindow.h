@@ -104,6 +104,14 @@ private:
     HIMAGELIST m_hImages = nullptr;
     HIMAGELIST m_hDisabledImages = nullptr;
     std::map<UINT, std::wstring> m_tips;
+    // The buttons as the control has them (0 a separator) with their
+    // enabled states: every idle moment asks each, and under wine 8.0 each
+    // message sent to the control costs a tenth of a millisecond or more.
+    struct Item {
+        UINT nID;
+        bool bEnabled;
+    };
+    std::vector<Item> m_items;
     // A drag by the gripper: where it started and the frame drawn last.
     bool m_bPressed = false;
     bool m_bDragging = false;
