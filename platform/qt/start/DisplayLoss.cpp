@@ -287,13 +287,16 @@ void WatchDisplayConnection() noexcept {
     }
     const Watched& watched = *g_pWatched.load();
     g_nConnection.store(FindConnection(watched));
+    // First the handler: the toolkit's own threads (its Wayland event
+    // reader) may find the broken connection while the check below ends
+    // the run, and their words must not follow its line.
+    g_previousHandler = qInstallMessageHandler(&OnMessage);
     // Gone while the toolkit started: what it said meanwhile (no screen,
     // say) is about that, and goes unsaid.
     if (DisplayGone(watched)) {
         std::fflush(stdout);
         EndForLostDisplay(watched);
     }
-    g_previousHandler = qInstallMessageHandler(&OnMessage);
 }
 
 void EndIfConnectionBroke(const QString& text) noexcept {
