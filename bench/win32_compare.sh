@@ -60,13 +60,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A private prefix with a server that stays up until the clean-up.
+# A private prefix in variable $1 (Mesa's DLLs in it with $2), with a
+# server that stays up until the clean-up (not in a subshell: the clean-up
+# must know it).
 private_prefix() {
     local p
-    p=$("$ROOT/scripts/wine-prefix.sh" clone "$BASE" "${1:-}")
+    p=$("$ROOT/scripts/wine-prefix.sh" clone "$BASE" "${2:-}")
     PREFIXES+=("$p")
     WINEPREFIX=$p wineserver -p >/dev/null 2>&1 || true
-    echo "$p"
+    printf -v "$1" '%s' "$p"
 }
 
 stats() { # values on standard input -> "median [min..max]"
@@ -90,7 +92,7 @@ first_frame() {
 }
 
 echo "== exec to first frame ($ROUNDS rounds; load $(load))"
-P=$(private_prefix)
+private_prefix P
 first_frame "$P" "$APP" >/dev/null
 first_frame "$P" "$BARE" >/dev/null
 : >"$BUILD/win32_compare.app" >"$BUILD/win32_compare.bare" >"$BUILD/win32_compare.ratio"
@@ -123,7 +125,7 @@ echo "== idle CPU after the first frame ($IDLE_RUNS runs each; load $(load))"
 for prog in "$APP" "$BARE"; do
     : >"$BUILD/win32_compare.idle"
     for ((r = 0; r < IDLE_RUNS; r++)); do
-        Q=$(private_prefix)
+        private_prefix Q
         # wine becomes the program's process (its pid stays the job's).
         (cd "$(dirname "$prog")" && WINEPREFIX=$Q WINEDLLOVERRIDES="mscoree=;mshtml=" KESTROVA_FIRST_FRAME=1 \
             exec wine "$prog" >"$BUILD/win32_compare.out" 2>/dev/null) &
@@ -151,7 +153,7 @@ if [[ -z $MESA || ! -f $MESA/opengl32.dll ]]; then
     echo "win32_compare: no Mesa opengl32.dll (scripts/build-mesa-wgl.sh); skipped" >&2
     exit 0
 fi
-M=$(private_prefix "$MESA")
+private_prefix M "$MESA"
 for prog in "$BARE" "$APP"; do
     (cd "$(dirname "$prog")" && WINEPREFIX=$M WINEDLLOVERRIDES="mscoree=;mshtml=;opengl32=n" exec wine "$prog" \
         >/dev/null 2>&1) &
