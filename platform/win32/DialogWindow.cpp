@@ -161,10 +161,7 @@ int DialogWindow::RunModal() {
             break;
         }
         if (bGot == -1) break;
-        if (!FilterMessage(msg)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
+        DeliverMessage(msg);
     }
     // A dialog the end of the loop took away counts as cancelled.
     const int nResult = self && m_bEnded ? m_nResult : IDCANCEL;

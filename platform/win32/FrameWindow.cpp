@@ -169,6 +169,8 @@ LRESULT FrameWindow::OnMessage(UINT nMessage, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_MENUSELECT: OnMenuSelect(wParam, lParam); return 0;
     case WM_EXITMENULOOP:
+        // The menu's own loop took the keys meanwhile, lock keys included.
+        RequestIdleUpdate();
         if (FrameClient* pClient = Client()) pClient->ShowPrompt(AFX_IDS_IDLEMESSAGE);
         return 0;
     case WM_DPICHANGED: OnDpiChanged(*reinterpret_cast<const RECT*>(lParam)); return 0;

@@ -13,8 +13,6 @@ namespace platform::win32 {
 
 namespace {
 
-constexpr UINT_PTR kSubclassId = 1;
-
 }  // namespace
 
 StatusBarWindow::StatusBarWindow(CWnd* pWnd, FrameWindow& frame, UINT nID, DWORD dwStyle) noexcept
@@ -29,7 +27,8 @@ bool StatusBarWindow::Create() {
     if (hWnd == nullptr) return false;
     SetHandle(hWnd);
     BindWindow(hWnd, this);
-    if (!::SetWindowSubclass(hWnd, &StatusBarWindow::SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+    m_pControlProc = SubclassControl(hWnd, &StatusBarWindow::ControlProc, this);
+    if (m_pControlProc == nullptr) {
         UnbindWindow(hWnd);
         ::DestroyWindow(hWnd);
         SetHandle(nullptr);
@@ -39,22 +38,22 @@ bool StatusBarWindow::Create() {
     return true;
 }
 
-LRESULT CALLBACK StatusBarWindow::SubclassProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                               DWORD_PTR dwData) {
-    auto* pThis = reinterpret_cast<StatusBarWindow*>(dwData);
+LRESULT CALLBACK StatusBarWindow::ControlProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam) {
+    auto* pThis = ControlOwner<StatusBarWindow>(hWnd);
+    const WNDPROC pControlProc = pThis->m_pControlProc;
     switch (nMessage) {
     case WM_SIZE: {
-        const LRESULT result = ::DefSubclassProc(hWnd, nMessage, wParam, lParam);
+        const LRESULT result = ::CallWindowProcW(pControlProc, hWnd, nMessage, wParam, lParam);
         pThis->SetParts();
         return result;
     }
     case WM_NCDESTROY:
-        ::RemoveWindowSubclass(hWnd, &StatusBarWindow::SubclassProc, kSubclassId);
+        ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pControlProc));
         UnbindWindow(hWnd);
         pThis->Detach();
         delete pThis;
-        return ::DefSubclassProc(hWnd, nMessage, wParam, lParam);
-    default: return ::DefSubclassProc(hWnd, nMessage, wParam, lParam);
+        return ::CallWindowProcW(pControlProc, hWnd, nMessage, wParam, lParam);
+    default: return ::CallWindowProcW(pControlProc, hWnd, nMessage, wParam, lParam);
     }
 }
 

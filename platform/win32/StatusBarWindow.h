@@ -37,8 +37,7 @@ public:
     void OnDpiChanged();
 
 private:
-    static LRESULT CALLBACK SubclassProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam, UINT_PTR uId,
-                                         DWORD_PTR dwData);
+    static LRESULT CALLBACK ControlProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
     void MeasurePanes();
     void SetParts() noexcept;
 
@@ -53,6 +52,7 @@ private:
     UINT m_nID;
     DWORD m_dwStyle;
     std::vector<Pane> m_panes;
+    WNDPROC m_pControlProc = nullptr;
 };
 
 }  // namespace platform::win32

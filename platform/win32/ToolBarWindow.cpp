@@ -121,7 +121,8 @@ bool ToolBarWindow::Create() {
                                    ModuleInstance(), nullptr);
     if (m_hToolBar == nullptr) return false;
     ::SendMessageW(m_hToolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    ::SetWindowSubclass(m_hToolBar, &ToolBarWindow::ControlProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    m_pControlProc = SubclassControl(m_hToolBar, &ToolBarWindow::ControlProc, this);
+    if (m_pControlProc == nullptr) return false;
     SetTitle(AfxLoadString(AFX_IDS_APP_TITLE));
     SetVertical(m_dwSide == CBRS_ALIGN_LEFT || m_dwSide == CBRS_ALIGN_RIGHT);
     m_frame.AddBar(*this);
@@ -316,18 +317,19 @@ void ToolBarWindow::ShowPrompt(UINT nID) {
     if (FrameClient* pClient = m_frame.Client()) pClient->ShowPrompt(nID != 0 ? nID : AFX_IDS_IDLEMESSAGE);
 }
 
-LRESULT CALLBACK ToolBarWindow::ControlProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                            DWORD_PTR dwData) {
+LRESULT CALLBACK ToolBarWindow::ControlProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam) {
+    auto* pThis = ControlOwner<ToolBarWindow>(hWnd);
+    const WNDPROC pControlProc = pThis->m_pControlProc;
     // Wine 8.0's toolbar tells no hot-item change when the pointer leaves
     // it (TBN_HOTITEMCHANGE with HICF_LEAVING never comes): the prompt goes
     // when the control hears that the pointer left.
     if (nMessage == WM_MOUSELEAVE) {
-        const LRESULT result = ::DefSubclassProc(hWnd, nMessage, wParam, lParam);
-        reinterpret_cast<ToolBarWindow*>(dwData)->ShowPrompt(0);
+        const LRESULT result = ::CallWindowProcW(pControlProc, hWnd, nMessage, wParam, lParam);
+        pThis->ShowPrompt(0);
         return result;
     }
-    if (nMessage == WM_NCDESTROY) ::RemoveWindowSubclass(hWnd, &ToolBarWindow::ControlProc, 1);
-    return ::DefSubclassProc(hWnd, nMessage, wParam, lParam);
+    if (nMessage == WM_NCDESTROY) ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pControlProc));
+    return ::CallWindowProcW(pControlProc, hWnd, nMessage, wParam, lParam);
 }
 
 int ToolBarWindow::Gripper() const noexcept {

@@ -64,8 +64,7 @@ private:
     static LRESULT CALLBACK FloatProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
     LRESULT OnBarMessage(UINT nMessage, WPARAM wParam, LPARAM lParam);
     LRESULT OnFloatMessage(HWND hFloat, UINT nMessage, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK ControlProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam, UINT_PTR uId,
-                                        DWORD_PTR dwData);
+    static LRESULT CALLBACK ControlProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
     LRESULT OnNotify(const NMHDR& header);
     // Fly-by: the prompt of command nID in the frame's message pane, the
     // idle text for 0; only a change is shown.
@@ -88,6 +87,7 @@ private:
     DWORD m_dwCtrlStyle;
     DWORD m_dwStyle;
     HWND m_hToolBar = nullptr;
+    WNDPROC m_pControlProc = nullptr;
     HWND m_hFloat = nullptr;
     DWORD m_dwSide = 0;
     DWORD m_dwLastSide = 0;

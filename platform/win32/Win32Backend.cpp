@@ -20,13 +20,6 @@ namespace platform::win32 {
 
 namespace {
 
-// What a message loop does with a message it took.
-void Deliver(MSG& msg) noexcept {
-    if (FilterMessage(msg)) return;
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-}
-
 HWND TopLevelOf(HWND hWnd) noexcept { return hWnd != nullptr ? ::GetAncestor(hWnd, GA_ROOT) : nullptr; }
 
 std::string KnownFolder(REFKNOWNFOLDERID id) {
@@ -70,7 +63,7 @@ int Win32Backend::RunMessageLoop() {
         const BOOL bGot = ::GetMessageW(&msg, nullptr, 0, 0);
         if (bGot == 0) return static_cast<int>(msg.wParam);
         if (bGot == -1) return 1;
-        Deliver(msg);
+        DeliverMessage(msg);
     }
 }
 
@@ -154,7 +147,7 @@ void Win32Backend::PumpEvents() noexcept {
             ::PostQuitMessage(static_cast<int>(msg.wParam));
             return;
         }
-        Deliver(msg);
+        DeliverMessage(msg);
     }
 }
 

@@ -16,12 +16,26 @@ namespace platform::win32 {
 HINSTANCE ModuleInstance() noexcept;
 
 // Ties hWnd to its framework side for WindowFromHandle (and the window
-// procedures) until UnbindWindow or the window's WM_NCDESTROY.
+// procedures) until UnbindWindow, which every bound window's WM_NCDESTROY
+// calls: a handle may be used again for another window once its own is gone.
 void BindWindow(HWND hWnd, NativeWindow* pWindow) noexcept;
 void UnbindWindow(HWND hWnd) noexcept;
 // The framework side of hWnd; null for a window of someone else's, or one
 // already let go.
 NativeWindow* BoundWindow(HWND hWnd) noexcept;
+
+// Puts pProc in front of control hWnd's own window procedure, which it
+// returns (null on failure) for pProc to pass messages on to with
+// CallWindowProcW; pOwner is what pProc finds with ControlOwner. Not the
+// common controls' SetWindowSubclass: wine 8.0 keeps its data as a window
+// property and reads it for every message the control gets, each a round
+// trip to the wineserver (about 400 before the first frame;
+// bench/win32_compare.sh).
+WNDPROC SubclassControl(HWND hWnd, WNDPROC pProc, void* pOwner) noexcept;
+template <class T>
+T* ControlOwner(HWND hWnd) noexcept {
+    return reinterpret_cast<T*>(::GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+}
 
 std::wstring Wide(std::string_view text);
 std::string Narrow(std::wstring_view text);
@@ -79,5 +93,8 @@ void AddMessageFilter(MessageFilter& filter);
 void RemoveMessageFilter(MessageFilter& filter) noexcept;
 // True when some filter took msg.
 bool FilterMessage(MSG& msg) noexcept;
+// What a message loop of this backend does with a message it took: the
+// filters, the lock-key listeners, then translation and dispatch.
+void DeliverMessage(MSG& msg);
 
 }  // namespace platform::win32

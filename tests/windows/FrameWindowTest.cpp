@@ -690,19 +690,23 @@ TEST_F(FrameWindowTest, TheStatusBarHasAStretchingMessagePaneAndLockIndicators) 
     EXPECT_EQ(after[0], before[0] + 100);
     EXPECT_EQ(after[3] - after[0], before[3] - before[0]);
 
+    // Activation, and a menu closing, bring the indicators up to date: a
+    // lock key pressed in another program or in a menu shows then.
     struct Row {
         const char* name;
         platform::KeyLocks locks;
+        UINT nMessage;
+        WPARAM wParam;
     } const rows[] = {
-        {"caps only", {true, false, false}},
-        {"num and scroll", {false, true, true}},
-        {"none", {false, false, false}},
+        {"caps only, activated", {true, false, false}, WM_ACTIVATE, WA_ACTIVE},
+        {"num and scroll, a menu closed", {false, true, true}, WM_EXITMENULOOP, FALSE},
+        {"none, activated by a click", {false, false, false}, WM_ACTIVATE, WA_CLICKACTIVE},
+        {"caps, a menu closed", {true, false, false}, WM_EXITMENULOOP, FALSE},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         m_backend.m_locks = row.locks;
-        // Activation brings the indicators up to date.
-        ::SendMessageW(m_hFrame, WM_ACTIVATE, WA_ACTIVE, 0);
+        ::SendMessageW(m_hFrame, row.nMessage, row.wParam, 0);
         Pump();
         const bool on[] = {row.locks.bCaps, row.locks.bNum, row.locks.bScroll};
         const char* const shown[] = {"CAP", "NUM", "SCRL"};
