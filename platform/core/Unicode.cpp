@@ -2,11 +2,7 @@
 
 namespace platform {
 
-namespace {
-
-// The code point of the well-formed sequence at bytes[i], and its length;
-// length 0 when none starts there.
-char32_t DecodeAt(std::string_view bytes, std::size_t i, std::size_t& nLength) noexcept {
+char32_t Utf8CodePointAt(std::string_view bytes, std::size_t i, std::size_t& nLength) noexcept {
     const auto b = static_cast<unsigned char>(bytes[i]);
     nLength = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
     if (nLength == 0 || i + nLength > bytes.size()) return nLength = 0, 0;
@@ -21,11 +17,9 @@ char32_t DecodeAt(std::string_view bytes, std::size_t i, std::size_t& nLength) n
     return cp;
 }
 
-}  // namespace
-
 bool IsUtf8(std::string_view bytes) noexcept {
     for (std::size_t i = 0, nLength = 0; i < bytes.size(); i += nLength) {
-        DecodeAt(bytes, i, nLength);
+        Utf8CodePointAt(bytes, i, nLength);
         if (nLength == 0) return false;
     }
     return true;
@@ -36,7 +30,7 @@ std::u16string Utf16FromUtf8(std::string_view bytes) {
     units.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
         std::size_t nLength = 0;
-        const char32_t cp = DecodeAt(bytes, i, nLength);
+        const char32_t cp = Utf8CodePointAt(bytes, i, nLength);
         if (nLength == 0) {
             units += u'\xFFFD';
             ++i;

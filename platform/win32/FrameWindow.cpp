@@ -7,6 +7,7 @@
 #include "ToolBarWindow.h"
 
 #include <AfxRes.h>
+#include <MenuText.h>
 
 #include <commctrl.h>
 #include <shlwapi.h>
@@ -41,37 +42,9 @@ bool RegisterFrameClass(WNDPROC pProc) {
     return s_bRegistered;
 }
 
-// The name a menu text gives its item: the part before the accelerator
-// text, without mnemonic marks ("&&" a literal '&'); a mnemonic written in
-// brackets, as in "名前を付けて保存(&A)...", goes whole.
-std::string ItemName(std::string_view text) {
-    text = text.substr(0, text.find('\t'));
-    std::string name;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        for (const std::string_view open : {std::string_view("("), std::string_view("\xEF\xBC\x88")}) {
-            const std::string_view close = open.size() == 1 ? ")" : "\xEF\xBC\x89";
-            const std::string_view rest = text.substr(i);
-            if (rest.starts_with(open) && rest.size() > open.size() + 2 && rest[open.size()] == '&' &&
-                rest[open.size() + 1] != '&' && rest.substr(open.size() + 2).starts_with(close)) {
-                i += open.size() + 2 + close.size();
-                break;
-            }
-        }
-        if (i >= text.size()) break;
-        if (text[i] == '&') {
-            if (i + 1 < text.size() && text[i + 1] == '&') name += text[++i];
-            continue;
-        }
-        name += text[i];
-    }
-    const std::size_t nFirst = name.find_first_not_of(' ');
-    const std::size_t nLast = name.find_last_not_of(' ');
-    return nFirst == std::string::npos ? std::string() : name.substr(nFirst, nLast - nFirst + 1);
-}
-
-// The text of recent-file entry nIndex: its number as the mnemonic, then
-// the file name where no other entry has the same one, else the path
-// shortened in the middle; any '&' doubled so that it shows as written.
+// The text of recent-file entry nIndex (RecentFileItemText), showing the
+// file name where no other entry has the same one, else the path
+// shortened in the middle.
 std::wstring RecentFileText(int nIndex, const std::vector<std::string>& paths) {
     const auto fileName = [](const std::wstring& path) {
         const std::size_t nSlash = path.find_last_of(L"\\/");
@@ -86,12 +59,7 @@ std::wstring RecentFileText(int nIndex, const std::vector<std::string>& paths) {
         wchar_t compact[kRecentFileChars + 1] = {};
         if (::PathCompactPathExW(compact, shown.c_str(), kRecentFileChars + 1, 0)) shown = compact;
     }
-    std::wstring text = L"&" + std::to_wstring(nIndex + 1) + L" ";
-    for (wchar_t c : shown) {
-        if (c == L'&') text += L'&';
-        text += c;
-    }
-    return text;
+    return Wide(RecentFileItemText(nIndex, Narrow(shown)));
 }
 
 // The prompt of a window-menu command: the framework's string for it.
@@ -353,7 +321,7 @@ void FrameWindow::OnMenuSelect(WPARAM wParam, LPARAM lParam) {
 std::string FrameWindow::MenuItemName(UINT nID) const {
     if (nID == 0) return {};
     for (const MenuItem& item : m_items) {
-        if (item.nID == nID) return ItemName(item.text);
+        if (item.nID == nID) return MenuAccessibleName(item.text);
     }
     return {};
 }

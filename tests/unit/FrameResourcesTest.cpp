@@ -6,6 +6,7 @@
 #include <Resource.h>
 #include <windows/ResourceAdapters.h>
 #include <windows/ResourceImages.h>
+#include <MenuText.h>
 #include <Resources.h>
 
 #include <QKeySequence>
@@ -212,6 +213,7 @@ TEST(MenuAdapterTest, TextsKeepMnemonicsAndAcceleratorText) {
          "Ctrl+N(&N)"},
         {"mnemonic before the dots", "名前を付けて保存(&A)...", QKeySequence(Qt::ALT | Qt::Key_A), ""},
         {"no mnemonic", "最近使ったファイル", QKeySequence(), ""},
+        {"recent-file entry", "&2 R&&D.kes", QKeySequence(Qt::ALT | Qt::Key_2), ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -222,65 +224,12 @@ TEST(MenuAdapterTest, TextsKeepMnemonicsAndAcceleratorText) {
     }
 }
 
-TEST(MenuAdapterTest, RecentFileEntriesAreNumberedAndShowAmpersandsAsWritten) {
-    struct Row {
-        const char* name;
-        int nIndex;
-        const char* path;
-        const char* text;
-    };
-    const Row rows[] = {
-        {"first", 0, "/home/a/model.kes", "&1 /home/a/model.kes"},
-        {"fourth", 3, "/tmp/x", "&4 /tmp/x"},
-        {"ampersand in the path", 1, "/tmp/R&D/a&b", "&2 /tmp/R&&D/a&&b"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const QString text = platform::RecentFileItemText(row.nIndex, row.path);
-        EXPECT_EQ(text.toStdString(), row.text);
-        EXPECT_EQ(QKeySequence::mnemonic(text), QKeySequence(Qt::ALT | (Qt::Key_1 + row.nIndex)));
-    }
-}
-
-TEST(MenuAdapterTest, ScreenReadersGetNamesWithoutAcceleratorOrMnemonicMarks) {
-    struct Row {
-        const char* name;
-        const char* text;
-        const char* accessibleName;
-        const char* accelerator;
-        const char* mnemonic;
-    };
-    const Row rows[] = {
-        {"pop-up title", "ファイル(&F)", "ファイル", "", "F"},
-        {"accelerator, then the mnemonic after it", "新規作成\tCtrl+N(&N)", "新規作成", "Ctrl+N", "N"},
-        {"dots stay", "開く...\tCtrl+O(&O)", "開く...", "Ctrl+O", "O"},
-        {"bracketed mnemonic before the dots", "名前を付けて保存(&A)...", "名前を付けて保存...", "", "A"},
-        {"no mnemonic", "最近使ったファイル", "最近使ったファイル", "", ""},
-        {"a space inside the name stays", "バージョン情報 Kestrova(&A)...", "バージョン情報 Kestrova...", "", "A"},
-        {"inline mnemonic", "&Open\tCtrl+O", "Open", "Ctrl+O", "O"},
-        {"lower-case mnemonic letter", "e&xit", "exit", "", "X"},
-        {"literal ampersands", "R&&D && more", "R&D & more", "", ""},
-        {"recent-file entry", "&2 R&&D.kes", "2 R&D.kes", "", "2"},
-        {"full-width brackets", "終了（&X）", "終了", "", "X"},
-        {"brackets that are no mnemonic stay", "表示 (3D)(&V)", "表示 (3D)", "", "V"},
-        {"a space before the brackets goes too", "Save (&S)\tCtrl+S", "Save", "Ctrl+S", "S"},
-        {"accelerator with two modifiers", "Redo\tCtrl+Shift+Z(&R)", "Redo", "Ctrl+Shift+Z", "R"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const QString text = QString::fromUtf8(row.text);
-        EXPECT_EQ(platform::MenuAccessibleName(text).toStdString(), row.accessibleName);
-        EXPECT_EQ(platform::MenuAcceleratorText(text).toStdString(), row.accelerator);
-        EXPECT_EQ(platform::MenuMnemonic(text).toStdString(), row.mnemonic);
-    }
-}
-
 TEST_F(FrameResourcesTest, EveryMenuItemOfTheResourcesHasAName) {
     const MenuResource* pMenu = AfxFindMenu(IDR_MAINFRAME);
     ASSERT_NE(pMenu, nullptr);
     for (const MenuItemTemplate& item : pMenu->items) {
         if (item.wID == 0 && item.text.empty() && !(item.fItemFlags & MF_POPUP)) continue;  // separator
-        const std::string strName = platform::MenuAccessibleName(platform::MenuItemText(item.text)).toStdString();
+        const std::string strName = platform::MenuAccessibleName(item.text);
         SCOPED_TRACE(item.text);
         EXPECT_FALSE(strName.empty());
         EXPECT_EQ(strName.find_first_of("\t&()"), std::string::npos) << strName;

@@ -1,5 +1,6 @@
 #include "windows/Accessibility.h"
 
+#include "MenuText.h"
 #include "windows/ResourceAdapters.h"
 
 #include <QAccessible>
@@ -21,6 +22,16 @@ constexpr const char* kMenuActionProperty = "kestrovaMenuAction";
 constexpr const char* kNameProperty = "kestrovaAccessibleName";
 constexpr const char* kDescriptionProperty = "kestrovaAccessibleDescription";
 constexpr const char* kRoleProperty = "kestrovaAccessibleRole";
+
+// The mnemonic of a menu text as its key is named. Beyond ASCII, which the
+// core upper-cases, a letter takes the toolkit's upper case, one character
+// for one as in the toolkit's own mnemonics (QKeySequence::mnemonic).
+QString MnemonicKey(const QString& text) {
+    const QList<uint> letter = QString::fromStdString(MenuMnemonic(text.toStdString())).toUcs4();
+    if (letter.isEmpty()) return {};
+    const char32_t upper = QChar::toUpper(static_cast<char32_t>(letter.front()));
+    return QString::fromUcs4(&upper, 1);
+}
 
 // The menu or menu bar that shows the action.
 QWidget* OwnerOf(QAction* pAction) {
@@ -69,12 +80,12 @@ public:
         switch (t) {
         case QAccessible::Name: {
             const QString name = m_pAction->property(kNameProperty).toString();
-            return name.isEmpty() ? MenuAccessibleName(m_pAction->text()) : name;
+            return name.isEmpty() ? QString::fromStdString(MenuAccessibleName(m_pAction->text().toStdString())) : name;
         }
         case QAccessible::Description:
             return m_pAction->property(kDescriptionProperty).toString();
         case QAccessible::Accelerator:
-            return MenuAcceleratorText(m_pAction->text());
+            return QString::fromStdString(MenuAcceleratorText(m_pAction->text().toStdString()));
         default:
             return {};
         }
@@ -129,10 +140,10 @@ public:
     }
     QStringList keyBindingsForAction(const QString& actionName) const override {
         if (m_pAction == nullptr || !actionNames().contains(actionName)) return {};
-        QString mnemonic = MenuMnemonic(m_pAction->text());
+        QString mnemonic = MnemonicKey(m_pAction->text());
         // On the bar the mnemonic takes Alt; in an open pop-up the key alone.
         if (!mnemonic.isEmpty() && qobject_cast<QMenuBar*>(m_pOwner)) mnemonic = QStringLiteral("Alt+") + mnemonic;
-        const QString accelerator = MenuAcceleratorText(m_pAction->text());
+        const QString accelerator = QString::fromStdString(MenuAcceleratorText(m_pAction->text().toStdString()));
         if (mnemonic.isEmpty() && accelerator.isEmpty()) return {};
         return {mnemonic, QString(), accelerator};
     }

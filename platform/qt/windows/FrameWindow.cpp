@@ -2,6 +2,7 @@
 
 #include "windows/Accessibility.h"
 #include "AfxRes.h"
+#include "MenuText.h"
 #include "windows/ResourceAdapters.h"
 #include "windows/ResourceImages.h"
 
@@ -158,7 +159,7 @@ QMenu* FrameWindow::AddPopup(QMenu* pParent, const MenuItemTemplate& item) {
     // Marked before it is added, so that its accessible interface is ours.
     auto* pMenu = new QMenu(text, pParent ? static_cast<QWidget*>(pParent) : menuBar());
     MarkMenuAction(pMenu->menuAction());
-    pMenu->setAccessibleName(MenuAccessibleName(text));
+    pMenu->setAccessibleName(QString::fromStdString(MenuAccessibleName(item.text)));
     if (pParent != nullptr) pParent->addMenu(pMenu);
     else menuBar()->addMenu(pMenu);
     pMenu->setStyle(m_pMenuStyle);
@@ -278,7 +279,8 @@ void FrameWindow::UpdateRecentFiles(QMenu* pMenu) {
             pMenu->insertAction(pBefore, pAction);
         }
         const QString strPath = QString::fromUtf8(paths[static_cast<std::size_t>(i)]);
-        pAction->setText(RecentFileItemText(i, shown[static_cast<std::size_t>(i)]));
+        pAction->setText(
+            QString::fromStdString(RecentFileItemText(i, shown[static_cast<std::size_t>(i)].toStdString())));
         // The whole path, for when the entry shows less of it.
         pAction->setToolTip(strPath);
         MarkMenuAction(pAction, shown[static_cast<std::size_t>(i)], strPath);
@@ -337,7 +339,7 @@ std::string FrameWindow::MenuItemName(UINT nID) const {
         QAction* pAction = pending.takeFirst();
         if (QMenu* pMenu = pAction->menu()) pending += pMenu->actions();
         else if (!pAction->isSeparator() && pAction->data().toUInt() == nID)
-            return MenuAccessibleName(pAction->text()).toStdString();
+            return MenuAccessibleName(pAction->text().toStdString());
     }
     return {};
 }

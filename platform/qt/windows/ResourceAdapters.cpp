@@ -16,55 +16,6 @@ CommandString SplitCommandString(std::string_view text) {
 
 QString MenuItemText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-namespace {
-
-// The text without its mnemonic marks: "&&" is a literal '&', a single '&'
-// goes, and so does a bracketed mnemonic such as "(&A)" or "（&A）".
-QString WithoutMnemonics(const QString& text) {
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'(' || c == u'\uFF08') {
-            const QChar close = c == u'(' ? u')' : u'\uFF09';
-            if (i + 3 < text.size() && text[i + 1] == u'&' && text[i + 2] != u'&' && text[i + 3] == close) {
-                i += 3;
-                continue;
-            }
-        }
-        if (c == u'&') {
-            if (i + 1 < text.size() && text[i + 1] == u'&') {
-                result += u'&';
-                ++i;
-            }
-            continue;
-        }
-        result += c;
-    }
-    return result.trimmed();
-}
-
-}  // namespace
-
-QString MenuAccessibleName(const QString& text) {
-    const qsizetype nTab = text.indexOf(u'\t');
-    return WithoutMnemonics(nTab < 0 ? text : text.left(nTab));
-}
-
-QString MenuAcceleratorText(const QString& text) {
-    const qsizetype nTab = text.indexOf(u'\t');
-    return nTab < 0 ? QString() : WithoutMnemonics(text.mid(nTab + 1));
-}
-
-QString MenuMnemonic(const QString& text) {
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != u'&') continue;
-        if (text[i + 1] != u'&') return text[i + 1].toUpper();
-        ++i;
-    }
-    return {};
-}
-
 QString ButtonAccessibleName(const QString& tip, const QString& menuItemName, UINT nID) {
     if (!tip.isEmpty()) return tip;
     if (!menuItemName.isEmpty()) return menuItemName;
@@ -86,12 +37,6 @@ QString ButtonAccessibleName(const QString& tip, const QString& menuItemName, UI
         if (standard.nID == nID) return QString::fromUtf16(standard.name);
     }
     return {};
-}
-
-QString RecentFileItemText(int nIndex, const QString& shown) {
-    QString strShown = shown;
-    strShown.replace(u'&', QStringLiteral("&&"));
-    return QStringLiteral("&%1 %2").arg(nIndex + 1).arg(strShown);
 }
 
 namespace {

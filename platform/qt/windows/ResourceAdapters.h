@@ -31,28 +31,15 @@ CommandString SplitCommandString(std::string_view text);
 // after the accelerator text, as in "Copy\tCtrl+C(&C)", still works.
 QString MenuItemText(std::string_view text);
 
-// What a screen reader is told of a menu text (MenuItemText): its name is
-// the part before the accelerator text, its accelerator the part after the
-// tab, both without the mnemonic marks; a mnemonic written in brackets, as
-// in "名前を付けて保存(&A)...", goes whole ("名前を付けて保存..."). The
-// mnemonic letter itself is MenuMnemonic's, upper case, or "" for none.
-QString MenuAccessibleName(const QString& text);
-QString MenuAcceleratorText(const QString& text);
-QString MenuMnemonic(const QString& text);
-
 // The name of a toolbar button for command nID: its tool tip, else the name
 // of the menu item for the same command, else the framework's own name for
 // a standard command (the Print button has neither tip nor menu item), else
 // "".
 QString ButtonAccessibleName(const QString& tip, const QString& menuItemName, UINT nID);
 
-// The text of recent-file entry nIndex (0 the most recent): its number as
-// mnemonic, then what the entry shows (RecentFileDisplayNames) with any '&'
-// doubled so it shows as written.
-QString RecentFileItemText(int nIndex, const QString& shown);
-
-// What the recent-file entries show, one per path and in the same order, as
-// desktop applications name recent files: the file name where no other
+// What the recent-file entries show after their number (RecentFileItemText
+// of MenuText.h), one per path and in the same order, as desktop
+// applications name recent files: the file name where no other
 // entry has the same one, else the path with "~" for the home folder (home:
 // its path, "" or "/" for none). Either is shortened in the middle to at most
 // nMaxWidth as width measures a text. In a path the folders keep what they
