@@ -507,6 +507,23 @@ TEST_F(FrameWindowTest, TheToolbarHasTheResourceButtonsWithImagesTipsAndPrompts)
     EXPECT_EQ(m_pFrame->m_nNew, 1);
 }
 
+// The space split along side dwSide: the bar's part nThickness deep there,
+// the view's the rest.
+void SplitSpace(const RECT& space, DWORD dwSide, LONG nThickness, RECT& bar, RECT& view) {
+    bar = view = space;
+    switch (dwSide) {
+    case CBRS_ALIGN_LEFT: bar.right = view.left = space.left + nThickness; break;
+    case CBRS_ALIGN_RIGHT: bar.left = view.right = space.right - nThickness; break;
+    case CBRS_ALIGN_TOP: bar.bottom = view.top = space.top + nThickness; break;
+    default: bar.top = view.bottom = space.bottom - nThickness; break;
+    }
+}
+
+std::string RectText(const RECT& rc) {
+    return std::to_string(rc.left) + "," + std::to_string(rc.top) + " " + std::to_string(rc.right) + "," +
+           std::to_string(rc.bottom);
+}
+
 TEST_F(FrameWindowTest, ADockedBarTakesItsSideAndTheViewTheRest) {
     struct Row {
         const char* name;
@@ -524,56 +541,31 @@ TEST_F(FrameWindowTest, ADockedBarTakesItsSideAndTheViewTheRest) {
         Pump();
         const RECT client = Client();
         const RECT bar = BarRect();
-        const RECT view = ViewRect();
         const RECT status = StatusRect();
         EXPECT_EQ(status.bottom, client.bottom);
-        EXPECT_GT(bar.right - bar.left, 0);
-        EXPECT_GT(bar.bottom - bar.top, 0);
-        RECT overlap{};
-        EXPECT_FALSE(::IntersectRect(&overlap, &bar, &view));
+        const bool bVertical = row.dwSide == CBRS_ALIGN_LEFT || row.dwSide == CBRS_ALIGN_RIGHT;
+        const LONG nThickness = bVertical ? bar.right - bar.left : bar.bottom - bar.top;
+        ASSERT_GT(nThickness, 0);
+        // The bar and the view share the space above the status bar.
+        RECT expectedBar{};
+        RECT expectedView{};
+        SplitSpace({client.left, client.top, client.right, status.top}, row.dwSide, nThickness, expectedBar,
+                   expectedView);
+        EXPECT_EQ(RectText(bar), RectText(expectedBar));
+        EXPECT_EQ(RectText(ViewRect()), RectText(expectedView));
+        // Buttons side by side along a horizontal bar, one above the other
+        // down a vertical one, which is taller than wide.
         RECT first{};
         RECT second{};
         ::SendMessageW(hToolBar, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
         ::SendMessageW(hToolBar, TB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
-        switch (row.dwSide) {
-        case CBRS_ALIGN_TOP:
-        case CBRS_ALIGN_BOTTOM:
-            EXPECT_EQ(bar.left, client.left);
-            EXPECT_EQ(bar.right, client.right);
-            EXPECT_EQ(view.left, client.left);
-            EXPECT_EQ(view.right, client.right);
-            if (row.dwSide == CBRS_ALIGN_TOP) {
-                EXPECT_EQ(bar.top, client.top);
-                EXPECT_EQ(view.top, bar.bottom);
-                EXPECT_EQ(view.bottom, status.top);
-            } else {
-                EXPECT_EQ(bar.bottom, status.top);
-                EXPECT_EQ(view.bottom, bar.top);
-                EXPECT_EQ(view.top, client.top);
-            }
-            // Buttons side by side.
-            EXPECT_EQ(second.top, first.top);
-            EXPECT_GT(second.left, first.left);
-            break;
-        default:
-            EXPECT_EQ(bar.top, client.top);
-            EXPECT_EQ(bar.bottom, status.top);
-            EXPECT_EQ(view.top, client.top);
-            EXPECT_EQ(view.bottom, status.top);
-            if (row.dwSide == CBRS_ALIGN_LEFT) {
-                EXPECT_EQ(bar.left, client.left);
-                EXPECT_EQ(view.left, bar.right);
-                EXPECT_EQ(view.right, client.right);
-            } else {
-                EXPECT_EQ(bar.right, client.right);
-                EXPECT_EQ(view.right, bar.left);
-                EXPECT_EQ(view.left, client.left);
-            }
-            // Buttons one above the other.
+        if (bVertical) {
             EXPECT_EQ(second.left, first.left);
             EXPECT_GT(second.top, first.top);
             EXPECT_LT(bar.right - bar.left, bar.bottom - bar.top);
-            break;
+        } else {
+            EXPECT_EQ(second.top, first.top);
+            EXPECT_GT(second.left, first.left);
         }
     }
 }

@@ -646,6 +646,11 @@ class MenuTest(WineCase):
         self.desktop.click(x + w // 2, y + h - 12)
         self.assertEqual(self.desktop.wait_for_exit(), 0)
 
+    def test_alt_f4_ends_the_program(self):
+        # The window menu's Close, which the system gives the frame.
+        self.desktop.key("alt+F4")
+        self.assertEqual(self.desktop.wait_for_exit(), 0)
+
 
 class AboutBoxTest(WineCase):
     def test_help_about_shows_the_box_and_ok_closes_it(self):
