@@ -127,10 +127,19 @@ LRESULT FrameWindow::OnMessage(UINT nMessage, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) break;
         // A dialog closing, another program's change, a lock key pressed
         // elsewhere: whatever changed meanwhile shows when the frame is
         // active again.
-        if (LOWORD(wParam) != WA_INACTIVE) RequestIdleUpdate();
+        RequestIdleUpdate();
+        // The focus goes to the view at once, as the default would give it
+        // to the frame, which gives it on (WM_SETFOCUS): one change of focus
+        // where that makes two, which a click that activates the frame
+        // waits for.
+        if (HIWORD(wParam) == 0 && m_hClient != nullptr && ::IsWindowVisible(m_hClient)) {
+            ::SetFocus(m_hClient);
+            return 0;
+        }
         break;
     case WM_INITMENUPOPUP:
         if (!HIWORD(lParam)) OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));

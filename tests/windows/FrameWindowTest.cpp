@@ -649,6 +649,35 @@ TEST_F(FrameWindowTest, TheGripperDragsTheBarToASideOrOutToFloatAndBack) {
     EXPECT_NE(OpenedState(Popup(2), ID_VIEW_TOOLBAR) & MF_CHECKED, 0u);
 }
 
+TEST_F(FrameWindowTest, AnActivatedOrFocusedFrameGivesTheFocusToItsShownView) {
+    // Another window of the program's own holds the activation before.
+    HWND hOther = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr,
+                                    platform::win32::ModuleInstance(), nullptr);
+    ASSERT_NE(hOther, nullptr);
+    struct Row {
+        const char* name;
+        bool bViewShown;
+        void (*give)(HWND hFrame);
+    } const rows[] = {
+        {"activated", true, [](HWND hFrame) { ::SetActiveWindow(hFrame); }},
+        {"given the focus", true, [](HWND hFrame) { ::SetFocus(hFrame); }},
+        {"activated, its view hidden", false, [](HWND hFrame) { ::SetActiveWindow(hFrame); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ::ShowWindow(m_hView, row.bViewShown ? SW_SHOWNA : SW_HIDE);
+        ::SetActiveWindow(hOther);
+        Pump();
+        ASSERT_EQ(::GetActiveWindow(), hOther);
+        row.give(m_hFrame);
+        Pump();
+        EXPECT_EQ(::GetActiveWindow(), m_hFrame);
+        EXPECT_EQ(::GetFocus(), row.bViewShown ? m_hView : m_hFrame);
+    }
+    ::ShowWindow(m_hView, SW_SHOWNA);
+    ::DestroyWindow(hOther);
+}
+
 TEST_F(FrameWindowTest, TheStatusBarHasAStretchingMessagePaneAndLockIndicators) {
     HWND hStatus = m_pStatus->Handle();
     ASSERT_EQ(::SendMessageW(hStatus, SB_GETPARTS, 0, 0), 4);
