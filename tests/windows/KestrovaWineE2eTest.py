@@ -103,6 +103,10 @@ def is_dark(c):  # menu and dialog text
     return max(c) <= 90
 
 
+def is_light(c):  # the background of a tip or a bar
+    return min(c) >= 200
+
+
 def trackball(px, py, w, h):
     """The view's trackball mapping of a client point onto the unit sphere."""
     x = (2.0 * px - w) / w * 0.5
@@ -180,6 +184,7 @@ class Desktop:
         self.prefix = ""
         self.dir = tempfile.mkdtemp(prefix="kestrova-wine-e2e-")
         self.log_path = os.path.join(self.dir, name + ".log")
+        self.errors_path = os.path.join(self.dir, name + ".stderr")
         self.log = open(self.log_path, "ab")
         self.home = os.path.join(self.dir, "home")
         os.mkdir(self.home)
@@ -220,8 +225,16 @@ class Desktop:
     # The program.
 
     def start(self, *args):
-        self.program = subprocess.Popen(["wine", EXE, *args], env=self.env, stdin=subprocess.DEVNULL,
-                                        stdout=self.log, stderr=self.log)
+        """Starts the program; its standard error goes to a file of this
+        start's own (errors())."""
+        with open(self.errors_path, "wb") as errors:
+            self.program = subprocess.Popen(["wine", EXE, *args], env=self.env, stdin=subprocess.DEVNULL,
+                                            stdout=self.log, stderr=errors)
+
+    def errors(self):
+        """What the last start wrote to standard error."""
+        with open(self.errors_path, "rb") as f:
+            return f.read().decode("utf-8", errors="replace")
 
     def running(self):
         return self.program is not None and self.program.poll() is None
@@ -353,7 +366,10 @@ class WineCase(unittest.TestCase):
         self.desktop.screenshot(stem + ".png")
         self.desktop.log.flush()
         shutil.copyfile(self.desktop.log_path, stem + ".log")
-        print("\nthe screen at the failure: %s.png, wine's output: %s.log" % (stem, stem), file=sys.stderr)
+        if os.path.exists(self.desktop.errors_path):
+            shutil.copyfile(self.desktop.errors_path, stem + ".stderr")
+        print("\nthe screen at the failure: %s.png, wine's output: %s.log and %s.stderr" % (stem, stem, stem),
+              file=sys.stderr)
 
     def start(self, *args):
         """Starts the program and waits for its main window with its view
@@ -652,6 +668,98 @@ class MenuTest(WineCase):
         self.assertEqual(self.desktop.wait_for_exit(), 0)
 
 
+class ToolBarHoverTest(WineCase):
+    """The pointer moved onto a toolbar button, with no click, brings up the
+    button's tool tip beside it (a window of its own) and its prompt in the
+    status bar's message pane; moved off the toolbar, it takes the tip away
+    and brings back the idle text."""
+
+    def setUp(self):
+        super().setUp()
+        self.start()
+        self.focus_frame()
+        fx, fy, fw, fh = self.desktop.geometry(self.frame)
+        vx, vy, vw, vh = self.view_rect()
+        # The message pane is the status bar's left part; the bar is under
+        # the view, the toolbar between the menu bar and the view.
+        self.pane = fx, vy + vh, fw // 2, fy + fh - vy - vh
+        self.buttons = self.icon_centres(fx, fy + 20, fw, vy - fy - 20)
+        self.position = self.cube
+        self.desktop.move(*self.position)
+
+    def icon_centres(self, x, y, width, height):
+        """The centres of the toolbar's enabled icons on the root, left to
+        right: runs of columns with black in them (the gripper, the
+        separators and the disabled icons are grey)."""
+        band = self.desktop.capture(x, y, width, height)
+        self.assertIsNotNone(band, "the toolbar could not be read")
+        dark = {}
+        for px, py, c in band.points():
+            if is_dark(c):
+                dark.setdefault(px, []).append(py)
+        runs = []
+        for px in sorted(dark):
+            if runs and px - runs[-1][-1] <= 3:
+                runs[-1].append(px)
+            else:
+                runs.append([px])
+        centres = []
+        for run in runs:
+            rows = [py for px in run for py in dark[px]]
+            centres.append(((run[0] + run[-1] + 1) // 2, (min(rows) + max(rows) + 1) // 2))
+        return centres
+
+    def glide(self, x, y, steps=8):
+        """Moves the pointer to (x, y) in steps from where it is, no button
+        held."""
+        x0, y0 = self.position
+        for i in range(1, steps + 1):
+            time.sleep(0.02)
+            self.desktop.move(x0 + (x - x0) * i // steps, y0 + (y - y0) * i // steps)
+        self.position = x, y
+
+    def tip_by_the_pointer(self, shown):
+        """The picture of a pop-up window just under the pointer that shows
+        text (dark glyphs on a light background) other than the pictures in
+        shown; None while there is none."""
+        px, py = self.position
+        for window in self.desktop.popups():
+            x, y, w, h = self.desktop.geometry(window)
+            if abs(x - px) > 40 or not 0 < y - py <= 60:
+                continue
+            image = self.desktop.capture(x, y, w, h)
+            if image is None or image.count(is_dark) < 20 or image.count(is_light) < w * h // 2:
+                continue
+            if all((image.width, image.data) != (other.width, other.data) for other in shown):
+                return image
+        return None
+
+    def test_a_resting_pointer_shows_the_buttons_tip_and_prompt_until_it_leaves(self):
+        # New and Open, the first two buttons; Save follows.
+        self.assertGreaterEqual(len(self.buttons), 3, "the toolbar's icons not found: %s" % self.buttons)
+        idle = self.desktop.settled(self.pane)
+        self.assertTrue(idle is not None and idle.count(is_dark) > 20, "no idle text in the message pane")
+        self.assertEqual(self.desktop.popups(), [])
+        tips, prompts = [], [idle.data]
+        for name, (x, y) in zip(("New", "Open"), self.buttons):
+            self.glide(x, y)
+            tip = wait_for(lambda: self.tip_by_the_pointer(tips))
+            self.assertIsNotNone(tip, "resting on %s showed no tip of its own by the pointer" % name)
+            tips.append(tip)
+            self.assertTrue(wait_for(lambda: self.desktop.picture(self.pane) not in prompts + [b""]),
+                            "resting on %s left the message pane as it was" % name)
+            prompt = self.desktop.settled(self.pane)
+            self.assertTrue(prompt is not None and prompt.data not in prompts and prompt.count(is_dark) > 20,
+                            "the message pane showed no prompt of %s's own" % name)
+            prompts.append(prompt.data)
+        # Down into the view, off the toolbar.
+        self.glide(*self.cube)
+        self.assertTrue(wait_for(lambda: not self.desktop.popups()), "the tip stayed after the pointer left")
+        self.assertTrue(wait_for(lambda: self.desktop.picture(self.pane) == idle.data),
+                        "the message pane kept the prompt after the pointer left the toolbar")
+        self.assertTrue(self.desktop.running())
+
+
 class AboutBoxTest(WineCase):
     def test_help_about_shows_the_box_and_ok_closes_it(self):
         self.start()
@@ -740,7 +848,9 @@ class SaveAsTest(WineCase):
 
 class CommandLineTest(WineCase):
     """The file named on the command line (read as UTF-16, so a Japanese name
-    too) opens, and the window's title names it."""
+    too) opens, and the window's title names it; one that cannot be opened is
+    told in a message box and on standard error, and start-up ends without a
+    main window."""
 
     def test_the_title_names_the_file_given(self):
         japanese = os.path.join(self.desktop.files, "テスト.kes")
@@ -759,6 +869,37 @@ class CommandLineTest(WineCase):
                     self.desktop.key("ctrl+n")
                     self.assertTrue(self.wait_for_title(UNTITLED_TITLE), self.desktop.name(self.frame))
                 self.quit_by_menu()
+
+    def test_a_missing_file_is_told_and_start_up_ends_without_a_main_window(self):
+        missing = os.path.join(self.desktop.files, "存在しない.kes")
+        self.desktop.start(windows_path(missing))
+        names = set()
+
+        def box():
+            windows = self.desktop.top_levels()
+            names.update(windows.values())
+            return next((w for w, name in windows.items() if name == APP_TITLE), None)
+        # The framework's message, titled with the program's name.
+        message = wait_for(box)
+        self.assertIsNotNone(message, "no message box came up")
+        self.assertTrue(self.wait_for_drawn(message))
+        image = self.desktop.capture(*self.desktop.geometry(message))
+        self.assertGreater(image.count(is_dark), 200, "the message box shows no text")
+        self.assertTrue(self.desktop.running(), "the program did not wait for the message to be read")
+        self.desktop.focus(message)
+        self.desktop.key("Return")
+        status = self.desktop.wait_for_exit()
+        self.assertIsNotNone(status, "the program did not end after the message")
+        self.assertNotEqual(status, 0)
+        self.assertEqual([name for name in names if name.endswith(" - " + APP_TITLE)], [],
+                         "a main window came up")
+        errors = self.desktop.errors()
+        self.assertIn('kestrova: ファイル "%s" を開けません。' % windows_path(missing), errors)
+        self.assertIn("ファイルが見つかりません", errors)
+        # Nothing was made of the name, and it is not listed to be opened again.
+        self.assertEqual(os.listdir(self.desktop.files), [])
+        recent = read_user_reg(self.desktop.prefix).get(RECENT_KEY.lower(), {})
+        self.assertNotIn(windows_path(missing).lower(), [path.lower() for path in recent.values()])
 
 
 class RecentFilesTest(WineCase):
