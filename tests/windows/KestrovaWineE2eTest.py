@@ -4,9 +4,10 @@
 Every case starts the program in a private copy of the tests' wine prefix
 with Mesa's opengl32.dll (so that the view's picture reaches the screen, see
 scripts/build-mesa-wgl.sh), a home of its own and an X server of its own,
-and reads what it did back from the screen, the X windows' names, the file
-system and the prefix's registry file. There is no window manager: a window
-takes the keyboard only when the test gives it the X focus.
+and reads what it did back from the screen, the X windows' names, its
+standard error, the file system and the prefix's registry file. There is no
+window manager: a window takes the keyboard only when the test gives it the X
+focus.
 
     KESTROVA_EXE=build-windows/app/kestrova.exe \\
     KESTROVA_WINEPREFIX=build-windows/wine-prefix \\
@@ -683,16 +684,20 @@ class ToolBarHoverTest(WineCase):
         # The message pane is the status bar's left part; the bar is under
         # the view, the toolbar between the menu bar and the view.
         self.pane = fx, vy + vh, fw // 2, fy + fh - vy - vh
-        self.buttons = self.icon_centres(fx, fy + 20, fw, vy - fy - 20)
+        # New and Open, the first two buttons; Save follows.
+        self.buttons = wait_for(lambda: self.icon_centres(fx, fy + 20, fw, vy - fy - 20))
+        self.assertIsNotNone(self.buttons, "the toolbar never showed New, Open and Save")
         self.position = self.cube
         self.desktop.move(*self.position)
 
     def icon_centres(self, x, y, width, height):
         """The centres of the toolbar's enabled icons on the root, left to
         right: runs of columns with black in them (the gripper, the
-        separators and the disabled icons are grey)."""
+        separators and the disabled icons are grey); None until there are
+        three."""
         band = self.desktop.capture(x, y, width, height)
-        self.assertIsNotNone(band, "the toolbar could not be read")
+        if band is None:
+            return None
         dark = {}
         for px, py, c in band.points():
             if is_dark(c):
@@ -707,7 +712,7 @@ class ToolBarHoverTest(WineCase):
         for run in runs:
             rows = [py for px in run for py in dark[px]]
             centres.append(((run[0] + run[-1] + 1) // 2, (min(rows) + max(rows) + 1) // 2))
-        return centres
+        return centres if len(centres) >= 3 else None
 
     def glide(self, x, y, steps=8):
         """Moves the pointer to (x, y) in steps from where it is, no button
@@ -735,8 +740,6 @@ class ToolBarHoverTest(WineCase):
         return None
 
     def test_a_resting_pointer_shows_the_buttons_tip_and_prompt_until_it_leaves(self):
-        # New and Open, the first two buttons; Save follows.
-        self.assertGreaterEqual(len(self.buttons), 3, "the toolbar's icons not found: %s" % self.buttons)
         idle = self.desktop.settled(self.pane)
         self.assertTrue(idle is not None and idle.count(is_dark) > 20, "no idle text in the message pane")
         self.assertEqual(self.desktop.popups(), [])
@@ -876,6 +879,8 @@ class CommandLineTest(WineCase):
         names = set()
 
         def box():
+            if not self.desktop.running():
+                self.fail("the program ended with no message box: %s" % self.desktop.program.returncode)
             windows = self.desktop.top_levels()
             names.update(windows.values())
             return next((w for w, name in windows.items() if name == APP_TITLE), None)
