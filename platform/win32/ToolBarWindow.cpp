@@ -321,8 +321,11 @@ LRESULT CALLBACK ToolBarWindow::ControlProc(HWND hWnd, UINT nMessage, WPARAM wPa
     auto* pThis = ControlOwner<ToolBarWindow>(hWnd);
     const WNDPROC pControlProc = pThis->m_pControlProc;
     // Wine 8.0's toolbar tells no hot-item change when the pointer leaves
-    // it (TBN_HOTITEMCHANGE with HICF_LEAVING never comes): the prompt goes
-    // when the control hears that the pointer left.
+    // it for outside the frame (TBN_HOTITEMCHANGE with HICF_LEAVING comes
+    // only when it moves on to another window of ours): the prompt goes
+    // when the control hears that the pointer left. Without this,
+    // KestrovaWineE2eTest's ToolBarHoverTest fails its "out of the window"
+    // case.
     if (nMessage == WM_MOUSELEAVE) {
         const LRESULT result = ::CallWindowProcW(pControlProc, hWnd, nMessage, wParam, lParam);
         pThis->ShowPrompt(0);

@@ -755,11 +755,19 @@ class ToolBarHoverTest(WineCase):
             self.assertTrue(prompt is not None and prompt.data not in prompts and prompt.count(is_dark) > 20,
                             "the message pane showed no prompt of %s's own" % name)
             prompts.append(prompt.data)
-        # Down into the view, off the toolbar.
-        self.glide(*self.cube)
-        self.assertTrue(wait_for(lambda: not self.desktop.popups()), "the tip stayed after the pointer left")
-        self.assertTrue(wait_for(lambda: self.desktop.picture(self.pane) == idle.data),
-                        "the message pane kept the prompt after the pointer left the toolbar")
+        # Off the toolbar: down into the view, and (from New again) out of
+        # the window past its right edge.
+        fx, fy, fw, fh = self.desktop.geometry(self.frame)
+        for way, (x, y) in (("into the view", self.cube), ("out of the window", (fx + fw + 40, self.buttons[0][1]))):
+            with self.subTest(way):
+                if way != "into the view":
+                    self.glide(*self.buttons[0])
+                    self.assertTrue(wait_for(lambda: self.desktop.picture(self.pane) not in (idle.data, b"")),
+                                    "resting on New again showed no prompt")
+                self.glide(x, y)
+                self.assertTrue(wait_for(lambda: not self.desktop.popups()), "the tip stayed after the pointer left")
+                self.assertTrue(wait_for(lambda: self.desktop.picture(self.pane) == idle.data),
+                                "the message pane kept the prompt after the pointer left the toolbar")
         self.assertTrue(self.desktop.running())
 
 
