@@ -132,10 +132,10 @@ LRESULT FrameWindow::OnMessage(UINT nMessage, WPARAM wParam, LPARAM lParam) {
         // elsewhere: whatever changed meanwhile shows when the frame is
         // active again.
         RequestIdleUpdate();
-        // The focus goes to the view at once, as the default would give it
-        // to the frame, which gives it on (WM_SETFOCUS): one change of focus
-        // where that makes two, which a click that activates the frame
-        // waits for.
+        // The view takes the focus at once. The default would give it to
+        // the frame, whose WM_SETFOCUS hands it on: two changes of focus
+        // where one does, and a click that activates the frame waits for
+        // them.
         if (HIWORD(wParam) == 0 && m_hClient != nullptr && ::IsWindowVisible(m_hClient)) {
             ::SetFocus(m_hClient);
             return 0;

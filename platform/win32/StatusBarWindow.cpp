@@ -11,10 +11,6 @@
 
 namespace platform::win32 {
 
-namespace {
-
-}  // namespace
-
 StatusBarWindow::StatusBarWindow(CWnd* pWnd, FrameWindow& frame, UINT nID, DWORD dwStyle) noexcept
     : SystemWindow(pWnd), m_frame(frame), m_nID(nID), m_dwStyle(dwStyle) {}
 

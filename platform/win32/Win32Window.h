@@ -94,7 +94,8 @@ void RemoveMessageFilter(MessageFilter& filter) noexcept;
 // True when some filter took msg.
 bool FilterMessage(MSG& msg) noexcept;
 // What a message loop of this backend does with a message it took: the
-// filters, the lock-key listeners, then translation and dispatch.
+// lock-key listeners hear of it, the filters may take it, else it is
+// translated and dispatched.
 void DeliverMessage(MSG& msg);
 
 }  // namespace platform::win32
