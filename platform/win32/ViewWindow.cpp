@@ -18,10 +18,11 @@ namespace {
 // "first-frame <ns since 1970 by the system clock>" on standard output;
 // "close" then closes the frame as its close box would.
 void NoteFirstPaint(HWND hWnd) noexcept {
-    static bool s_bSeen = false;
-    const char* pszMode = std::getenv("KESTROVA_FIRST_FRAME");
-    if (s_bSeen || pszMode == nullptr || *pszMode == '\0') return;
-    s_bSeen = true;
+    // Read once, as this runs on every paint; spent once it has reported.
+    static const char* s_pszMode = std::getenv("KESTROVA_FIRST_FRAME");
+    const char* pszMode = s_pszMode;
+    if (pszMode == nullptr || *pszMode == '\0') return;
+    s_pszMode = nullptr;
     FILETIME ft{};
     ::GetSystemTimePreciseAsFileTime(&ft);
     const unsigned long long ticks = (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
@@ -29,7 +30,6 @@ void NoteFirstPaint(HWND hWnd) noexcept {
     std::fflush(stdout);
     if (std::strcmp(pszMode, "close") == 0) ::PostMessageW(::GetAncestor(hWnd, GA_ROOT), WM_CLOSE, 0, 0);
 }
-
 
 // The window being made, until its WM_NCDESTROY if creation fails after it.
 ViewWindow* g_pCreating = nullptr;
