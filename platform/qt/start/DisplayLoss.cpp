@@ -276,7 +276,7 @@ void CatchDisplayLoss(const std::string& strXDisplay, const std::string& strWayl
     }
 }
 
-void WatchDisplayConnection() noexcept {
+void WatchDisplayConnection(QtMessageHandler next) noexcept {
     switch (CurrentWindowSystem()) {
     case WindowSystem::X11: Publish(g_szXDisplay, {}); break;
     case WindowSystem::Wayland:
@@ -290,7 +290,8 @@ void WatchDisplayConnection() noexcept {
     // First the handler: the toolkit's own threads (its Wayland event
     // reader) may find the broken connection while the check below ends
     // the run, and their words must not follow its line.
-    g_previousHandler = qInstallMessageHandler(&OnMessage);
+    g_previousHandler = next;
+    qInstallMessageHandler(&OnMessage);
     // Gone while the toolkit started: what it said meanwhile (no screen,
     // say) is about that, and goes unsaid.
     if (DisplayGone(watched)) {

@@ -8,6 +8,8 @@
 // include this.
 #pragma once
 
+#include <QtGlobal>
+
 #include <string>
 
 class QString;
@@ -23,9 +25,14 @@ void CatchDisplayLoss(const std::string& strXDisplay, const std::string& strWayl
 // Once the toolkit has connected, on the user-interface thread: the line
 // names the display it connected to, whose connection is what is watched
 // from now on, and every message of the toolkit's is checked for a lost
-// connection first. Ends the process at once when the display has gone
-// already (what the toolkit said while it started then goes unsaid).
-void WatchDisplayConnection() noexcept;
+// connection first, then given to next.
+// The handler that held the start's messages is replaced in one step: the
+// toolkit's own threads (its Wayland event reader) may find the broken
+// connection at any moment, and no default handler may be in place to
+// write its words instead of our line. Ends the process at once when the
+// display has gone already (what the toolkit said while it started then
+// goes unsaid).
+void WatchDisplayConnection(QtMessageHandler next) noexcept;
 
 // For a message of the toolkit's while it starts: ends the process with
 // the line when it is the toolkit's word that its connection broke.

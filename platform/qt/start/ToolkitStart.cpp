@@ -107,8 +107,7 @@ std::unique_ptr<QApplication> StartToolkit(const char* pszProgram, const std::ve
     CatchDisplayLoss(XDisplayNamed(), Variable("WAYLAND_DISPLAY"));
     g_previousHandler = qInstallMessageHandler(&OnStartMessage);
     auto pApp = std::make_unique<QApplication>(s_argc, s_argv.data());
-    qInstallMessageHandler(g_previousHandler);
-    WatchDisplayConnection();
+    WatchDisplayConnection(g_previousHandler);
     // Started: what it said meanwhile goes out as it would have.
     for (const HeldMessage& message : g_held) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
